@@ -1,0 +1,49 @@
+# Helpers that keep every module, test, benchmark and fuzz target built the same way.
+
+# A loadable module: a shared library named after its folder, with public headers in include/.
+#   tarnwick_add_module(<name> SOURCES ... [LINKS ...])
+function(tarnwick_add_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)
+endfunction()
+
+# A GoogleTest executable, registered test by test with CTest.
+#   tarnwick_add_test(<name> SOURCES ... [LINKS ...] [ENVIRONMENT ...])
+function(tarnwick_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "TARNWICK_LIB_DIR=${CMAKE_LIBRARY_OUTPUT_DIRECTORY};${ARG_ENVIRONMENT}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A libFuzzer target; also registered as a short bounded CTest run over its seed folder.
+#   tarnwick_add_fuzzer(<name> SOURCES ... [LINKS ...] [SEEDS dir])
+function(tarnwick_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "SEEDS" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  set(seed_args "")
+  if(ARG_SEEDS)
+    set(seed_args ${ARG_SEEDS})
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${name} -max_total_time=${TARNWICK_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 ${corpus} ${seed_args})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+endfunction()
+
+# A Google Benchmark executable.
+function(tarnwick_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark)
+endfunction()

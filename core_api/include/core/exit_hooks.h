@@ -1,0 +1,15 @@
+#pragma once
+// Hooks that run once at process end, last registered first. They also run when an error ends
+// the program through std::exit or a return from main after the error was reported.
+
+#include <functional>
+
+namespace core {
+
+void register_exit_hook(std::function<void()> hook);
+
+// Runs the registered hooks now, last registered first, and forgets them. Called at process
+// end; tests call it to play the end of a process.
+void run_exit_hooks();
+
+}  // namespace core

@@ -1,0 +1,32 @@
+#include "core/globals.h"
+
+#include <mutex>
+
+namespace core {
+namespace {
+
+std::mutex& state_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::unique_ptr<Globals>& state_slot() {
+  static std::unique_ptr<Globals> slot;
+  return slot;
+}
+
+}  // namespace
+
+Globals& globals() {
+  std::lock_guard lock(state_mutex());
+  auto& slot = state_slot();
+  if (!slot) slot = std::make_unique<Globals>();
+  return *slot;
+}
+
+void install_globals(std::unique_ptr<Globals> state) {
+  std::lock_guard lock(state_mutex());
+  state_slot() = std::move(state);
+}
+
+}  // namespace core

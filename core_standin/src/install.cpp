@@ -1,0 +1,10 @@
+#include <memory>
+
+#include "core/globals.h"
+#include "core_standin/standin.h"
+
+namespace core_standin {
+
+void install() { core::install_globals(std::make_unique<core::Globals>()); }
+
+}  // namespace core_standin

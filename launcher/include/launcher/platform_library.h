@@ -1,0 +1,14 @@
+#pragma once
+// The platform's native-library calls, kept behind two functions.
+
+#include <string>
+
+namespace launcher::platform {
+
+// A handle to the opened library, or nullptr with the platform's reason in `error`.
+void* open_library(const std::string& path, std::string& error);
+
+// The address of an exported symbol, or nullptr with the reason in `error`.
+void* find_symbol(void* library, const std::string& symbol, std::string& error);
+
+}  // namespace launcher::platform

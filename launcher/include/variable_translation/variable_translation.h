@@ -1,0 +1,33 @@
+#pragma once
+// Placeholder rules of language files: compiling a language text into rules and plain terms,
+// translating a whole message with them, and listing a translator's placeholder mistakes.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace variable_translation {
+
+// A language text is handed around by instance: the rule cache compares instances, not content.
+using LanguageText = std::shared_ptr<const std::string>;
+
+class Rules;
+class _Rule;
+
+// The compiled rules of a language text, compiled again only when another instance is given.
+// Safe to call from several threads; a Rules record never changes once built.
+std::shared_ptr<const Rules> get_rules(const LanguageText& data);
+std::shared_ptr<const Rules> build_rules(const LanguageText& data);
+
+// The whole message translated by the first rule that fits it, or nothing.
+std::optional<std::string> apply(std::string_view text, const Rules& rules, int depth = 0);
+std::optional<std::string> apply(std::string_view text, const std::vector<_Rule>& rules,
+                                 int depth = 0);
+
+// Error texts for the placeholder lines of a language text, in the order found.
+std::vector<std::string> validate(std::string_view data);
+
+}  // namespace variable_translation

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs the whole test suite of the build that setup.sh made, headless under one X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+exec xvfb-run -a -s "-screen 0 1024x768x24" \
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
