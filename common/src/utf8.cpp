@@ -37,6 +37,7 @@ std::string to_utf8(char32_t code_point) {
   UChar32 c = static_cast<UChar32>(code_point);
   if (c < 0 || c > 0x10FFFF || U_IS_SURROGATE(c)) c = REPLACEMENT_CHARACTER;
   U8_APPEND(buffer, n, U8_MAX_LENGTH, c, error);
+  (void)error;  // cannot fail: c is a valid scalar value and the buffer holds any one
   return std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
 }
 

@@ -9,20 +9,25 @@
 #include <string_view>
 #include <vector>
 
+#include "variable_translation/anchor_matcher.h"
+#include "variable_translation/language_line.h"
+#include "variable_translation/rule.h"
+#include "variable_translation/rules.h"
+
 namespace variable_translation {
 
 // A language text is handed around by instance: the rule cache compares instances, not content.
 using LanguageText = std::shared_ptr<const std::string>;
 
-class Rules;
-class _Rule;
-
 // The compiled rules of a language text, compiled again only when another instance is given.
-// Safe to call from several threads; a Rules record never changes once built.
+// Safe to call from several threads; a Rules record never changes once built. An absent text
+// (nullptr) has no rules and no terms.
 std::shared_ptr<const Rules> get_rules(const LanguageText& data);
 std::shared_ptr<const Rules> build_rules(const LanguageText& data);
 
-// The whole message translated by the first rule that fits it, or nothing.
+// The whole message translated by the first rule that fits it, or nothing. Captured values are
+// translated in turn down to depth 2; a negative depth counts as 0. Call it qualified: with an
+// argument from namespace std, an unqualified call also finds std::apply.
 std::optional<std::string> apply(std::string_view text, const Rules& rules, int depth = 0);
 std::optional<std::string> apply(std::string_view text, const std::vector<_Rule>& rules,
                                  int depth = 0);

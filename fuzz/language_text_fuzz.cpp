@@ -1,0 +1,55 @@
+// Arbitrary bytes as a language text: compile it, translate its own lines with the result, and
+// check it. Finding every anchor through the automaton must give the same translations as
+// searching each anchor on its own.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "variable_translation/variable_translation.h"
+
+namespace vt = variable_translation;
+
+namespace {
+
+constexpr std::size_t kMaxMessages = 64;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const auto text = std::make_shared<const std::string>(bytes);
+  const auto rules = vt::build_rules(text);
+
+  // The same rules without terms, once with the automaton and once as a bare list.
+  std::vector<std::u32string> anchors;
+  for (const vt::_Rule& rule : rules->variable_rules) anchors.push_back(rule.anchor_code_points());
+  const vt::Rules with_matcher(
+      std::vector<vt::_Rule>(rules->variable_rules), vt::Terms(),
+      anchors.empty() ? nullptr : std::make_unique<const vt::_AnchorMatcher>(anchors));
+
+  std::size_t messages = 0;
+  std::size_t start = 0;
+  while (start <= bytes.size() && messages < kMaxMessages) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    // Each line, and each line's text after its first "=", serves as a message.
+    const std::string_view line = bytes.substr(start, end - start);
+    for (std::string_view message : {line, line.substr(std::min(line.find('='), line.size()))}) {
+      (void)vt::apply(message, *rules);
+      if (vt::apply(message, with_matcher) != vt::apply(message, rules->variable_rules)) {
+        __builtin_trap();
+      }
+    }
+    ++messages;
+    start = end + 1;
+  }
+  (void)vt::apply(bytes, *rules);
+  (void)vt::get_rules(text);
+  (void)vt::validate(bytes);
+  return 0;
+}

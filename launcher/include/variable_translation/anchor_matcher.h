@@ -1,0 +1,53 @@
+#pragma once
+// Aho-Corasick automaton over code points: finds, in one pass over a message, every pattern
+// (rule anchor) that occurs anywhere in it, whatever the number of patterns.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace variable_translation {
+
+class _AnchorMatcher {
+ public:
+  explicit _AnchorMatcher(const std::vector<std::u32string>& patterns);
+
+  // Indices of all patterns occurring in the text, ascending, each once.
+  std::vector<std::size_t> matching_indices(std::u32string_view text) const;
+  std::vector<std::size_t> matching_indices(std::string_view utf8_text) const;
+
+  std::size_t pattern_count() const { return pattern_count_; }
+  std::size_t node_count() const { return nodes_.size(); }
+
+ private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  struct Node {
+    std::uint32_t first_edge = 0;   // children in edges_, sorted by character
+    std::uint32_t edge_count = 0;
+    std::uint32_t failure = 0;
+    std::uint32_t first_output = 0;  // this node's own pattern indices in outputs_
+    std::uint32_t output_count = 0;
+    // Nearest node on the failure chain (itself excluded) that ends a pattern: the full output
+    // of a node is its own patterns followed by those reached through this link.
+    std::uint32_t output_link = kNone;
+  };
+  struct Edge {
+    char32_t character;
+    std::uint32_t node;
+  };
+
+  std::uint32_t child(std::uint32_t node, char32_t c) const;
+  std::uint32_t step(std::uint32_t node, char32_t c) const;
+
+  std::vector<Node> nodes_;
+  std::vector<Edge> edges_;
+  std::vector<std::uint32_t> outputs_;
+  std::vector<std::uint32_t> root_ascii_;  // direct root transitions for ASCII, 0 when none
+  std::vector<std::size_t> empty_patterns_;
+  std::size_t pattern_count_ = 0;
+};
+
+}  // namespace variable_translation
