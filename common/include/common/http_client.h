@@ -1,0 +1,61 @@
+#pragma once
+// Plain HTTP(S) GET over libcurl. Each thread keeps its own curl handle, so a thread that asks
+// the same server again reuses its open connection; DNS answers and TLS sessions are shared
+// between threads. HTTPS always verifies the peer and its host name; plain HTTP is refused unless
+// the host is a loopback address.
+
+#include <chrono>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace common {
+
+using HttpPairs = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpGetRequest {
+  // scheme://host[:port]/path, without a query; the query is built from `query`.
+  std::string url;
+  // Sent in this order, each name and value percent-encoded.
+  HttpPairs query;
+  HttpPairs headers;
+  // Whole exchange, connecting included.
+  std::chrono::milliseconds timeout{10000};
+  // A longer reply body fails the request.
+  std::size_t max_body_bytes = 1024 * 1024;
+  // Certificate authorities to trust instead of the system's; empty for the system's store.
+  std::string ca_file;
+};
+
+struct HttpResponse {
+  long status = 0;
+  std::string body;
+};
+
+// Transport failures: refused address, connection, TLS, time-out, oversized reply. The message
+// names the address without its query and never carries a query value.
+class HttpError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Any HTTP status comes back as a response; only transport failures throw HttpError.
+HttpResponse http_get(const HttpGetRequest& request);
+
+// Closes the calling thread's open connections; its next request connects anew.
+void http_close_connections();
+
+// "a=1&b=x%20y": every byte but ALPHA / DIGIT / "-._~" percent-encoded.
+std::string encode_query(const HttpPairs& pairs);
+std::string percent_encode(std::string_view text);
+
+// "localhost", 127.0.0.0/8 and ::1 (with or without brackets).
+bool is_loopback_host(std::string_view host);
+
+// Throws HttpError unless the URL is https, or http to a loopback host.
+void check_url_allowed(const std::string& url);
+
+}  // namespace common
