@@ -16,9 +16,12 @@ function(tarnwick_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The environment list travels as one property value, so its separators must be escaped.
+  set(environment "TARNWICK_LIB_DIR=${CMAKE_LIBRARY_OUTPUT_DIRECTORY}" ${ARG_ENVIRONMENT})
+  string(REPLACE ";" "\\;" environment "${environment}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "TARNWICK_LIB_DIR=${CMAKE_LIBRARY_OUTPUT_DIRECTORY};${ARG_ENVIRONMENT}"
+    PROPERTIES ENVIRONMENT "${environment}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -8,6 +8,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_strin
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# No session bus here: keeps SDL from starting libdbus, which would leak under the leak checker.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 exec xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"

@@ -1,0 +1,34 @@
+// The module as the launcher loads it: its table hands out a working archive object.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "bramblet/archive.h"
+#include "launcher/module_loader.h"
+#include "test_support.h"
+
+namespace {
+
+class BrambletModule : public bramblet_test::TempDirTest {};
+
+TEST_F(BrambletModule, FactoryFromTheLoadedLibraryMakesArchives) {
+  const char* folder = std::getenv("TARNWICK_LIB_DIR");
+  ASSERT_NE(folder, nullptr);
+  const launcher::LoadedModule module =
+      launcher::load_module(launcher::module_library_path(folder, "bramblet"), "bramblet");
+  auto* factory = module.bind<bramblet::BrambletFactory>("bramblet");
+  EXPECT_NE(
+      module.bind<bramblet::ChunkReader(bramblet::BinaryFile&, std::int64_t, std::int64_t)>("read_buffered"),
+      nullptr);
+
+  std::unique_ptr<bramblet::bramblet> writer = factory();
+  writer->create(path("a.dat"));
+  ASSERT_TRUE(writer->add_bytes("content", "name"));
+  writer.reset();
+
+  std::unique_ptr<bramblet::bramblet> reader = factory();
+  reader->open(path("a.dat"));
+  EXPECT_EQ(reader->get_file("name")->getvalue(), "content");
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The chunk sequence over an open file: sizes, limits and where it leaves the file.
+#include "bramblet/read_buffered.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+constexpr std::int64_t kMiB = 1024 * 1024;
+constexpr std::int64_t kChunk = 20 * kMiB;
+
+class ReadBuffered : public bramblet_test::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    // 45 MiB, sparse, with each byte position's low byte at the chunk starts.
+    std::ofstream(path("45.bin"), std::ios::binary).close();
+    std::filesystem::resize_file(path("45.bin"), 45 * kMiB);
+    std::fstream file(path("45.bin"), std::ios::binary | std::ios::in | std::ios::out);
+    for (std::int64_t at : {std::int64_t{0}, kChunk, 2 * kChunk, 45 * kMiB - 1}) {
+      file.seekp(at);
+      file.put(static_cast<char>(at / kMiB + 1));
+    }
+  }
+
+  struct Chunk {
+    std::int64_t size;
+    char first;
+  };
+
+  std::vector<Chunk> chunks(bramblet::BinaryFile& file, std::int64_t buffsize, std::int64_t until) {
+    std::vector<Chunk> out;
+    for (std::string_view chunk : bramblet::read_buffered(file, buffsize, until)) {
+      EXPECT_FALSE(chunk.empty());
+      out.push_back({static_cast<std::int64_t>(chunk.size()), chunk.front()});
+    }
+    return out;
+  }
+};
+
+TEST_F(ReadBuffered, DeliversTheRestOfTheFileInChunks) {
+  bramblet::BinaryFile file(path("45.bin"), bramblet::BinaryFile::Mode::read);
+  const std::vector<Chunk> got = chunks(file, kChunk, 0);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].size, kChunk);
+  EXPECT_EQ(got[1].size, kChunk);
+  EXPECT_EQ(got[2].size, 5 * kMiB);
+  EXPECT_EQ(got[0].first, 1);
+  EXPECT_EQ(got[1].first, 21);
+  EXPECT_EQ(got[2].first, 41);
+  EXPECT_EQ(file.tell(), 45 * kMiB);
+}
+
+TEST_F(ReadBuffered, StopsAtTheLimitWithoutAnotherRead) {
+  bramblet::BinaryFile file(path("45.bin"), bramblet::BinaryFile::Mode::read);
+  const std::vector<Chunk> got = chunks(file, kChunk, 40 * kMiB);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].size, kChunk);
+  EXPECT_EQ(got[1].size, kChunk);
+  EXPECT_EQ(file.tell(), 40 * kMiB);
+
+  file.seek(0);
+  const std::vector<Chunk> small = chunks(file, kChunk, 1000);
+  ASSERT_EQ(small.size(), 1u);
+  EXPECT_EQ(small[0].size, 1000);
+  EXPECT_EQ(file.tell(), 1000);
+}
+
+TEST_F(ReadBuffered, LimitCountsFromTheStartPositionAndTrimsTheLastChunk) {
+  bramblet::BinaryFile file(path("45.bin"), bramblet::BinaryFile::Mode::read);
+  file.seek(kChunk);
+  const std::vector<Chunk> got = chunks(file, 15 * kMiB, 20 * kMiB + 1);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].size, 15 * kMiB);
+  EXPECT_EQ(got[0].first, 21);
+  EXPECT_EQ(got[1].size, 5 * kMiB + 1);
+  EXPECT_EQ(got[1].first, 0);
+  EXPECT_EQ(file.tell(), 2 * kChunk + 1);
+
+  // A limit beyond the file ends where the file does.
+  file.seek(44 * kMiB);
+  const std::vector<Chunk> tail = chunks(file, kChunk, 30 * kMiB);
+  ASSERT_EQ(tail.size(), 1u);
+  EXPECT_EQ(tail[0].size, kMiB);
+}
+
+TEST_F(ReadBuffered, EmptyRestGivesNoChunkAndSizeMustBePositive) {
+  bramblet::BinaryFile file(path("45.bin"), bramblet::BinaryFile::Mode::read);
+  file.seek(45 * kMiB);
+  EXPECT_TRUE(chunks(file, kChunk, 0).empty());
+  file.seek(50 * kMiB);
+  EXPECT_TRUE(chunks(file, kChunk, 10).empty());
+  EXPECT_THROW(bramblet::read_buffered(file, 0), std::invalid_argument);
+  EXPECT_THROW(bramblet::read_buffered(file, -5), std::invalid_argument);
+}
+
+}  // namespace
