@@ -1,6 +1,7 @@
 #include "core/globals.h"
 
 #include <mutex>
+#include <utility>
 
 namespace core {
 namespace {
@@ -25,8 +26,12 @@ Globals& globals() {
 }
 
 void install_globals(std::unique_ptr<Globals> state) {
-  std::lock_guard lock(state_mutex());
-  state_slot() = std::move(state);
+  std::unique_ptr<Globals> previous;
+  {
+    std::lock_guard lock(state_mutex());
+    previous = std::exchange(state_slot(), std::move(state));
+  }
+  // The old state goes outside the lock: destroying what it holds may reach globals() again.
 }
 
 }  // namespace core

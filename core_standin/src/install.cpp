@@ -1,14 +1,99 @@
-#include <memory>
+#include <SDL.h>
 
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "core/cipher.h"
+#include "core/events.h"
+#include "core/files.h"
 #include "core/globals.h"
+#include "core/sound.h"
+#include "core/speech.h"
+#include "core/window.h"
 #include "core_standin/files.h"
+#include "core_standin/network.h"
 #include "core_standin/standin.h"
+#include "sdl_input.h"
+#include "silent_sound.h"
+#include "stdout_speech.h"
 
 namespace core_standin {
+namespace {
+
+inline constexpr int WINDOW_WIDTH = 800;
+inline constexpr int WINDOW_HEIGHT = 600;
+
+struct Standin {
+  SDL_Window* window = nullptr;
+  std::shared_ptr<SdlInput> input;
+};
+
+Standin& standin() {
+  static Standin instance;
+  return instance;
+}
+
+SDL_Window* open_window() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw std::runtime_error(std::string("cannot start the window layer: ") + SDL_GetError());
+  }
+  SDL_Window* window =
+      SDL_CreateWindow("Tarnwick", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOW_WIDTH,
+                       WINDOW_HEIGHT, SDL_WINDOW_SHOWN);
+  if (window == nullptr) {
+    const std::string error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("cannot open the game window: " + error);
+  }
+  return window;
+}
+
+}  // namespace
 
 void install() {
+  shutdown();
   core::install_globals(std::make_unique<core::Globals>());
   install_file_services();
+
+  Standin& s = standin();
+  s.window = open_window();
+  s.input = std::make_shared<SdlInput>();
+  core::install_speech(std::make_shared<StdoutSpeech>());
+  core::install_sound_layer(std::make_shared<SilentSoundLayer>());
+  core::install_input_events(s.input);
+  core::install_game_window(s.input);
+
+  core::Globals& state = core::globals();
+  state.window = s.window;
+  state.screen = SDL_GetWindowSurface(s.window);
+  state.p = core::SoundPool(25);
+  state.n = std::make_shared<RecordingNetwork>();
+  // The stand-in keeps no preferences.
+  state.writeprefs = [] {};
+}
+
+void shutdown() {
+  Standin& s = standin();
+  // The state goes first: what it holds may still reach the services while it is destroyed.
+  core::install_globals(std::make_unique<core::Globals>());
+  core::install_speech(nullptr);
+  core::install_sound_layer(nullptr);
+  core::install_input_events(nullptr);
+  core::install_game_window(nullptr);
+  core::install_file_service(nullptr);
+  core::install_cipher_service(nullptr);
+  s.input.reset();
+  if (s.window != nullptr) {
+    SDL_DestroyWindow(s.window);
+    s.window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+}
+
+bool quit_requested() {
+  const auto& input = standin().input;
+  return input && input->quit_requested();
 }
 
 }  // namespace core_standin

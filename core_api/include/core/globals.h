@@ -4,11 +4,12 @@
 
 #include <memory>
 
+#include "core/core_state.h"
 #include "core/translation_state.h"
 
 namespace core {
 
-struct Globals : TranslationState {
+struct Globals : TranslationState, CoreState {
   Globals() = default;
   Globals(const Globals&) = delete;
   Globals& operator=(const Globals&) = delete;

@@ -1,0 +1,189 @@
+// Translation speed: cached hits, a miss against a large language file (next to the plain
+// reading that lower-cases the text once per rule), and the repair of a large mis-read file.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/utf8.h"
+#include "core/globals.h"
+#include "translation/language_rules.h"
+#include "translation/repair.h"
+#include "translation/translate.h"
+#include "variable_translation/variable_translation.h"
+
+namespace {
+
+constexpr int EXACT_RULES = 5000;
+constexpr int SUBSTRING_RULES = 500;
+constexpr int PLACEHOLDER_RULES = 1000;
+
+std::string numbered(const char* format, int n) {
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, format, n);
+  return buffer;
+}
+
+std::shared_ptr<const std::string> large_language_text() {
+  std::string data;
+  for (int i = 0; i < PLACEHOLDER_RULES; ++i) {
+    data += numbered("$1 picked up the relic %d from $2=$1 recogio la reliquia %d de $2\n", i);
+  }
+  for (int i = 0; i < EXACT_RULES; ++i) {
+    data += numbered("You hear a distant bell number %d ringing=Oyes la campana %d\n", i);
+  }
+  for (int i = 0; i < SUBSTRING_RULES; ++i) {
+    data += numbered("stone%d=piedra=substr\n", i);
+  }
+  data += "gate=puerta=substr\n";
+  return std::make_shared<const std::string>(std::move(data));
+}
+
+// A new 60-character text for every call; no placeholder rule fits it.
+std::string new_text(long n) {
+  std::string text = numbered("Player %08d walked through the northern gate at dawn!",
+                              static_cast<int>(n % 100000000));
+  text.resize(60, '.');
+  return text;
+}
+
+void set_up_language(const std::shared_ptr<const std::string>& data) {
+  core::Globals& state = core::globals();
+  state.lang = "xx";
+  state.lngdata = data;
+  state.transcache.clear();
+}
+
+void BM_TranslateCachedHit(benchmark::State& state) {
+  set_up_language(large_language_text());
+  std::vector<std::string> texts;
+  for (int i = 0; i < 1000; ++i) texts.push_back(new_text(i));
+  for (const std::string& text : texts) translation::translate(text);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(translation::translate(texts[i]));
+    if (++i == texts.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TranslateCachedHit);
+
+void BM_TranslateMiss(benchmark::State& state) {
+  set_up_language(large_language_text());
+  translation::translate("warm up the rule caches");
+  long n = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(translation::translate(new_text(n++)));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TranslateMiss)->Unit(benchmark::kMicrosecond);
+
+void BM_TranslateMissPlaceholderRule(benchmark::State& state) {
+  set_up_language(large_language_text());
+  translation::translate("warm up the rule caches");
+  long n = 0;
+  for (auto _ : state) {
+    std::string text =
+        numbered("Player%08d picked up the relic 517 from the old chest", static_cast<int>(n++));
+    benchmark::DoNotOptimize(translation::translate(text));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TranslateMissPlaceholderRule)->Unit(benchmark::kMicrosecond);
+
+// The same miss, with the file's own rules applied the plain way: every rule in turn, the text
+// lower-cased again for each exact rule.
+std::string apply_rules_one_by_one(const std::vector<translation::LanguageRule>& rules,
+                                   std::string text) {
+  for (const translation::LanguageRule& rule : rules) {
+    if (rule.is_exact) {
+      if (rule.left == common::to_lower(text)) text = rule.right;
+    } else if (text.find(rule.left) != std::string::npos) {
+      text = translation::replace_all(text, rule.left, rule.right);
+    }
+  }
+  return text;
+}
+
+void BM_TranslateMissNaive(benchmark::State& state) {
+  const auto data = large_language_text();
+  const translation::LanguageRuleSet rules(*data);
+  long n = 0;
+  for (auto _ : state) {
+    const std::string text = new_text(n++);
+    auto compiled = variable_translation::get_rules(data);
+    std::string result;
+    if (compiled->terms.find(common::to_lower(text)) == nullptr) {
+      if (auto placeholder = variable_translation::apply(text, *compiled)) result = *placeholder;
+    }
+    if (result.empty()) result = apply_rules_one_by_one(rules.rules(), text);
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TranslateMissNaive)->Unit(benchmark::kMicrosecond);
+
+// Only the file's own exact and substring rules, both ways.
+void BM_LanguageRulePass(benchmark::State& state) {
+  const translation::LanguageRuleSet rules(*large_language_text());
+  long n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(rules.apply(new_text(n++)));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LanguageRulePass)->Unit(benchmark::kMicrosecond);
+
+void BM_LanguageRulePassNaive(benchmark::State& state) {
+  const translation::LanguageRuleSet rules(*large_language_text());
+  long n = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(apply_rules_one_by_one(rules.rules(), new_text(n++)));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LanguageRulePassNaive)->Unit(benchmark::kMicrosecond);
+
+// About 2 MB of Arabic language lines, as read once through Windows-1256 and stored again.
+const std::string& mis_read_arabic_file() {
+  static const std::string file = [] {
+    const std::string line = common::to_utf8(
+        U"You have a new message=\u0644\u062F\u064A\u0643 \u0631\u0633\u0627\u0644\u0629 "
+        U"\u062C\u062F\u064A\u062F\u0629 \u0645\u0646 \u0627\u0644\u0644\u0627\u0639\u0628\n");
+    std::u32string mis_read_line;
+    for (unsigned char byte : line) {
+      mis_read_line.push_back(
+          translation::decode_code_page_byte(byte, translation::CodePage::cp1256));
+    }
+    const std::string mis_read = common::to_utf8(mis_read_line);
+    std::string out;
+    while (out.size() < 2 * 1024 * 1024) out += mis_read;
+    return out;
+  }();
+  return file;
+}
+
+void BM_RepairMisReadArabic2MB(benchmark::State& state) {
+  const std::string& file = mis_read_arabic_file();
+  for (auto _ : state) benchmark::DoNotOptimize(translation::repair_language_text(file));
+  state.SetBytesProcessed(state.iterations() * static_cast<long>(file.size()));
+}
+BENCHMARK(BM_RepairMisReadArabic2MB)->Unit(benchmark::kMillisecond);
+
+void BM_PlainUtf8Decode2MB(benchmark::State& state) {
+  const std::string& file = mis_read_arabic_file();
+  for (auto _ : state) benchmark::DoNotOptimize(common::to_code_points(file));
+  state.SetBytesProcessed(state.iterations() * static_cast<long>(file.size()));
+}
+BENCHMARK(BM_PlainUtf8Decode2MB)->Unit(benchmark::kMillisecond);
+
+void BM_PlainUtf8Validate2MB(benchmark::State& state) {
+  const std::string& file = mis_read_arabic_file();
+  for (auto _ : state) benchmark::DoNotOptimize(common::is_valid_utf8(file));
+  state.SetBytesProcessed(state.iterations() * static_cast<long>(file.size()));
+}
+BENCHMARK(BM_PlainUtf8Validate2MB)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

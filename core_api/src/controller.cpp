@@ -1,0 +1,29 @@
+#include "core/controller.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "core/globals.h"
+
+namespace core {
+
+void update_controllers(std::span<const SDL_Event> events) {
+  // Copies: an update may change the lists.
+  const std::vector<std::shared_ptr<Controller>> sticks = globals().sticks;
+  const std::shared_ptr<Controller> stick = std::dynamic_pointer_cast<Controller>(globals().stick);
+  for (const auto& controller : sticks) {
+    if (controller) controller->update(events);
+  }
+  if (stick && std::find(sticks.begin(), sticks.end(), stick) == sticks.end()) {
+    stick->update(events);
+  }
+}
+
+bool is_controller_event(const SDL_Event& event) {
+  // Joystick and game-controller events share SDL's block of event numbers below the touch
+  // events.
+  return event.type >= SDL_JOYAXISMOTION && event.type < SDL_FINGERDOWN;
+}
+
+}  // namespace core

@@ -1,0 +1,64 @@
+#pragma once
+// The whole game core as recording fakes. Making a FakeCore gives the test a fresh shared game
+// state with every fake installed: speech, sound layer (with the shared pool p), network n,
+// input events and window, a manual clock for timers, and writeprefs. Everything lands in one
+// ordered log, calls(). Destroying it uninstalls the fakes and resets the state again.
+//
+//   core::testing::FakeCore core;
+//   core.input().script({{.pressed = {core::K_DOWN}}, {.pressed = {core::K_RETURN}}});
+//   ... run the code under test ...
+//   EXPECT_THAT(core.calls(), ElementsAre("process_events()", "speak(Two)", ...));
+//
+// Only one FakeCore may exist at a time.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/testing/call_log.h"
+#include "core/testing/fake_controller.h"
+#include "core/testing/fake_input.h"
+#include "core/testing/fake_network.h"
+#include "core/testing/fake_sound.h"
+#include "core/testing/fake_speech.h"
+#include "core/testing/manual_clock.h"
+
+namespace core::testing {
+
+class FakeCore {
+ public:
+  FakeCore();
+  ~FakeCore();
+  FakeCore(const FakeCore&) = delete;
+  FakeCore& operator=(const FakeCore&) = delete;
+
+  std::vector<std::string> calls() const { return log_->entries(); }
+  void clear_calls() { log_->clear(); }
+
+  FakeSpeech& speech() { return *speech_; }
+  FakeSoundLayer& sound() { return *sound_; }
+  FakeSoundPool& pool() { return *pool_; }  // the shared pool p
+  FakeListener& listener() { return sound_->fake_listener(); }
+  FakeNetwork& network() { return *network_; }
+  FakeInput& input() { return *input_; }
+  ManualClock& clock() { return *clock_; }
+  // A fake controller; stick of the shared state holds it only after attach_stick. The hat of
+  // the input passes goes to it.
+  FakeController& fake_stick() { return *stick_; }
+  void attach_stick();
+
+  int writeprefs_calls() const { return writeprefs_calls_; }
+
+ private:
+  std::shared_ptr<CallLog> log_;
+  std::shared_ptr<ManualClock> clock_;
+  std::shared_ptr<FakeSpeech> speech_;
+  std::shared_ptr<FakeSoundLayer> sound_;
+  std::shared_ptr<FakeSoundPool> pool_;
+  std::shared_ptr<FakeNetwork> network_;
+  std::shared_ptr<FakeController> stick_;
+  std::shared_ptr<FakeInput> input_;
+  int writeprefs_calls_ = 0;
+};
+
+}  // namespace core::testing

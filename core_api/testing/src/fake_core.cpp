@@ -1,0 +1,57 @@
+#include "core/testing/fake_core.h"
+
+#include "core/events.h"
+#include "core/globals.h"
+#include "core/sound.h"
+#include "core/speech.h"
+#include "core/testing/reset.h"
+#include "core/timer.h"
+#include "core/window.h"
+
+namespace core::testing {
+namespace {
+
+void uninstall_services() {
+  install_speech(nullptr);
+  install_sound_layer(nullptr);
+  install_input_events(nullptr);
+  install_game_window(nullptr);
+  install_clock(nullptr);
+}
+
+}  // namespace
+
+FakeCore::FakeCore()
+    : log_(std::make_shared<CallLog>()),
+      clock_(std::make_shared<ManualClock>()),
+      speech_(std::make_shared<FakeSpeech>(log_)),
+      sound_(std::make_shared<FakeSoundLayer>(log_)),
+      pool_(sound_->make_pool("p")),
+      network_(std::make_shared<FakeNetwork>(log_)),
+      stick_(std::make_shared<FakeController>()),
+      input_(std::make_shared<FakeInput>(log_, clock_, stick_)) {
+  reset_globals();
+  install_clock(clock_);
+  install_speech(speech_);
+  install_sound_layer(sound_);
+  install_input_events(input_);
+  install_game_window(input_);
+
+  Globals& state = globals();
+  state.p = pool_;
+  state.n = network_;
+  state.writeprefs = [this] {
+    ++writeprefs_calls_;
+    log_->add("writeprefs()");
+  };
+}
+
+FakeCore::~FakeCore() {
+  // The state goes first: objects in it may still call the services while they are destroyed.
+  reset_globals();
+  uninstall_services();
+}
+
+void FakeCore::attach_stick() { globals().stick = stick_; }
+
+}  // namespace core::testing

@@ -1,0 +1,99 @@
+#include "sdl_input.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/controller.h"
+#include "core/globals.h"
+#include "core/timer.h"
+
+namespace core_standin {
+namespace {
+
+std::vector<SDL_Event> take_pending_events() {
+  SDL_PumpEvents();
+  std::vector<SDL_Event> events;
+  SDL_Event chunk[64];
+  for (;;) {
+    const int taken = SDL_PeepEvents(chunk, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (taken < 0) throw std::runtime_error(std::string("cannot read events: ") + SDL_GetError());
+    if (taken == 0) return events;
+    events.insert(events.end(), chunk, chunk + taken);
+  }
+}
+
+}  // namespace
+
+void SdlInput::process_events() {
+  pressed_.clear();
+  holding_.clear();
+  gestures_ = {};
+
+  // The one pump of the pass: every event is taken here, and the controllers get theirs from
+  // this list, so none of them empties the queue behind the keyboard's and window's back.
+  std::vector<SDL_Event> controller_events;
+  for (const SDL_Event& event : take_pending_events()) {
+    if (core::is_controller_event(event)) {
+      controller_events.push_back(event);
+    } else {
+      apply(event);
+    }
+  }
+  fire_held_keys();
+  core::update_controllers(controller_events);
+}
+
+void SdlInput::apply(const SDL_Event& event) {
+  std::set<int>& keys_held = core::globals().keys_held;
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      if (event.key.repeat == 0) pressed_.insert(event.key.keysym.sym);
+      keys_held.insert(event.key.keysym.sym);
+      break;
+    case SDL_KEYUP:
+      keys_held.erase(event.key.keysym.sym);
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) window_active_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) window_active_ = false;
+      break;
+    case SDL_QUIT:
+      quit_requested_ = true;
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      recognizer_.feed(event.tfinger, gestures_);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlInput::fire_held_keys() {
+  const std::int64_t now = core::monotonic_ms();
+  const std::set<int>& keys_held = core::globals().keys_held;
+  // Keys released, or forgotten by whoever emptied keys_held, stop repeating.
+  std::erase_if(next_repeat_, [&](const auto& entry) { return keys_held.count(entry.first) == 0; });
+  for (int key : pressed_) {
+    holding_.insert(key);
+    next_repeat_[key] = now + KEY_REPEAT_DELAY_MS;
+  }
+  for (auto& [key, next] : next_repeat_) {
+    if (pressed_.count(key) == 0 && now >= next) {
+      holding_.insert(key);
+      next = now + KEY_REPEAT_MS;
+    }
+  }
+}
+
+bool SdlInput::key_down(int key) { return core::globals().keys_held.count(key) > 0; }
+
+bool SdlInput::is_swiped(core::Swipe direction, int form) {
+  return gestures_.swipes.count({direction, form}) > 0;
+}
+
+}  // namespace core_standin

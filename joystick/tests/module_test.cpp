@@ -1,0 +1,54 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "controller_fixture.h"
+#include "core/controller.h"
+#include "core/globals.h"
+#include "joystick/joystick.h"
+#include "launcher/module_loader.h"
+#include "sdl_events.h"
+
+namespace joystick_test {
+namespace {
+
+std::filesystem::path library_folder() {
+  const char* folder = std::getenv("TARNWICK_LIB_DIR");
+  return folder != nullptr ? folder : ".";
+}
+
+launcher::LoadedModule load_joystick_module() {
+  return launcher::load_module(launcher::module_library_path(library_folder(), "joystick"),
+                               "joystick");
+}
+
+TEST(JoystickModule, LoadingStartsTheJoystickSubsystemOnce) {
+  launcher::LoadedModule first = load_joystick_module();
+  EXPECT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+  launcher::LoadedModule second = load_joystick_module();
+  EXPECT_EQ(&first.table(), &second.table());
+  EXPECT_STREQ(second.table().module, "joystick");
+}
+
+using JoystickModuleObjects = ControllerTest;
+
+TEST_F(JoystickModuleObjects, TheCoreBuildsControllersThroughTheTable) {
+  launcher::LoadedModule module = load_joystick_module();
+  auto make_joystick = module.bind<std::shared_ptr<core::Controller>(int)>("joystick");
+  auto make_wrapper = module.bind<std::shared_ptr<core::ControllerState>()>("joystick_wrapper");
+
+  VirtualController device(1, 2, 1);
+  std::shared_ptr<core::Controller> stick = make_joystick(device.device_index());
+  stick->update(std::vector{hat_motion(0, SDL_HAT_UP)});
+  core::globals().sticks = {stick};
+  EXPECT_EQ(make_wrapper()->get_hat(0), (core::HatValue{0, 1}));
+  core::globals().sticks.clear();
+
+  EXPECT_THROW(make_joystick(SDL_NumJoysticks() + 3), joystick::SDLError);
+}
+
+}  // namespace
+}  // namespace joystick_test

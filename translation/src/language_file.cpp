@@ -1,0 +1,68 @@
+// Loading the language file through the game core's cipher and file operations.
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/cipher.h"
+#include "core/files.h"
+#include "core/globals.h"
+#include "translation/repair.h"
+#include "translation/translate.h"
+
+namespace translation {
+namespace {
+
+// The language is a base name: a separator would let it name a file outside "lang/".
+bool is_base_name(const std::string& lang) {
+  return lang.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
+}  // namespace
+
+std::shared_ptr<const std::string> load_language_file() {
+  // One load at a time: two overlapping loads would decipher and encipher the file twice.
+  static std::mutex load_mutex;
+  std::lock_guard lock(load_mutex);
+
+  core::Globals& state = core::globals();
+  std::shared_ptr<const std::string> loaded = state.lngdata.load();
+  if (!loaded->empty()) return loaded;  // another thread loaded it meanwhile
+
+  const std::string lang = state.lang.get();
+  if (!is_base_name(lang)) return loaded;
+  const std::string path = "lang/" + lang + ".lng";
+  const std::string key = state.langkey.get();
+
+  // Each step absorbs its own failure. The file is rewritten or enciphered only when it is
+  // known to hold plain content: enciphering a file that failed to decipher (another key,
+  // damage) would wrap it in a second layer, and it could never be read again.
+  bool holds_plain_content = false;
+  try {
+    core::file_decrypt(path, key);
+    holds_plain_content = true;
+  } catch (const core::NotEnciphered&) {
+    holds_plain_content = true;
+  } catch (...) {
+  }
+
+  try {
+    const std::string raw_language_data = core::file_get_contents(path, "r", "utf-8");
+    auto repaired = std::make_shared<const std::string>(repair_language_text(raw_language_data));
+    state.lngdata.store(repaired);
+    loaded = repaired;
+    if (holds_plain_content && *repaired != raw_language_data) {
+      core::file_put_contents(path, *repaired);
+    }
+  } catch (...) {
+  }
+
+  if (holds_plain_content) {
+    try {
+      core::file_encrypt(path, key);
+    } catch (...) {
+    }
+  }
+  return loaded;
+}
+
+}  // namespace translation
