@@ -28,14 +28,14 @@ namespace core::testing {
 // One pass of the game loop as the core would see it. Key sets describe this pass only;
 // window_active and hat, when given, hold from this pass on.
 struct InputPass {
-  std::set<int> pressed;                   // went down in this pass (also down and holding)
-  std::set<int> down;                      // held besides the pressed keys; becomes keys_held
-  std::set<int> holding;                   // key_holding fires besides the pressed keys
-  std::set<std::pair<Swipe, int>> swipes;  // (direction, form)
+  std::set<int> pressed{};                   // went down in this pass (also down and holding)
+  std::set<int> down{};                      // held besides the pressed keys; becomes keys_held
+  std::set<int> holding{};                   // key_holding fires besides the pressed keys
+  std::set<std::pair<Swipe, int>> swipes{};  // (direction, form)
   bool double_tap = false;
-  std::optional<bool> window_active;
-  std::optional<HatValue> hat;               // hat 0 of the fake stick
-  std::vector<SDL_Event> controller_events;  // handed to every controller's update
+  std::optional<bool> window_active{};
+  std::optional<HatValue> hat{};             // hat 0 of the fake stick
+  std::vector<SDL_Event> controller_events{};  // handed to every controller's update
   std::int64_t advance_ms = 0;               // the clock moves on by this before the pass
 };
 
