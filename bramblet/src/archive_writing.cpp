@@ -95,7 +95,9 @@ bool bramblet::add_bytes(std::string_view raw_bytes, std::string_view internal_n
 bool bramblet::add_file(const std::filesystem::path& file_on_disk, std::string_view internal_name) {
   if (mode_ != BRAM_CREATE) return false;
   BinaryFile source(file_on_disk, BinaryFile::Mode::read);
-  const std::int64_t length = source.size();
+  // Measured by seeking to the end: a source that cannot report its end is refused instead of
+  // being stored as an empty entry.
+  const std::int64_t length = source.end_offset();
   check_field(static_cast<std::int64_t>(internal_name.size()), "entry name");
   check_field(length, "file");
   const std::int32_t count = next_count();

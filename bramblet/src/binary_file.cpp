@@ -166,6 +166,14 @@ std::int64_t BinaryFile::size() const {
   return status.st_size;
 }
 
+std::int64_t BinaryFile::end_offset() const {
+  if (fd_ < 0) fail("cannot seek in file", EBADF);
+  // Reads and writes name their offsets, so moving the descriptor's own offset is harmless.
+  const off_t end = ::lseek(fd_, 0, SEEK_END);
+  if (end < 0) fail("cannot seek in file", errno);
+  return end;
+}
+
 void BinaryFile::truncate(std::int64_t length) {
   if (fd_ < 0) fail("cannot truncate file", EBADF);
   invalidate_buffer();

@@ -5,6 +5,12 @@
 
 namespace bramblet {
 
+namespace {
+
+constexpr std::int64_t kUnsizedStep = 64 * 1024;
+
+}  // namespace
+
 ChunkReader::ChunkReader(BinaryFile& file, std::int64_t buffsize, std::int64_t until)
     : file_(&file), buffsize_(buffsize), until_(until) {
   if (buffsize <= 0) throw std::invalid_argument("read_buffered needs a positive chunk size");
@@ -17,14 +23,15 @@ std::optional<std::string_view> ChunkReader::next() {
     start_ = file_->tell();
     if (until_ > 0 && buffsize_ > until_) buffsize_ = until_;
   }
-  // Never reserve more than the file still holds, whatever chunk size was asked for.
+  // Never reserve much more than the file still holds, whatever chunk size was asked for; but a
+  // file that reports no size (a pseudo-file) may still hold bytes, so a small step is always read.
   const std::int64_t remaining = std::max<std::int64_t>(0, file_->size() - file_->tell());
-  const auto want = static_cast<std::size_t>(std::min(buffsize_, remaining));
+  const auto want = static_cast<std::size_t>(std::min(buffsize_, std::max(remaining, kUnsizedStep)));
   if (want > capacity_) {
     buffer_ = std::make_unique_for_overwrite<char[]>(want);
     capacity_ = want;
   }
-  const std::size_t got = want == 0 ? 0 : file_->read(buffer_.get(), want);
+  const std::size_t got = file_->read(buffer_.get(), want);
   const std::int64_t done = file_->tell() - start_;
   if (got == 0) {
     finished_ = true;

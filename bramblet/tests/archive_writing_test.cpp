@@ -104,6 +104,10 @@ TEST_F(ArchiveWriting, FileErrorsReachTheCaller) {
   EXPECT_THROW(archive.add_file(path("missing.txt"), "x"), std::filesystem::filesystem_error);
   std::filesystem::create_directory(path("folder"));
   EXPECT_THROW(archive.add_file(path("folder"), "x"), std::filesystem::filesystem_error);
+  // A source whose end cannot be sought (a pseudo-file that reports size 0) is not stored empty.
+  if (std::filesystem::exists("/proc/version")) {
+    EXPECT_THROW(archive.add_file("/proc/version", "x"), std::filesystem::filesystem_error);
+  }
   EXPECT_EQ(read_all(path("a.dat")), archive_header(1) + entry("one", "1"));
 }
 

@@ -100,4 +100,23 @@ TEST_F(ReadBuffered, EmptyRestGivesNoChunkAndSizeMustBePositive) {
   EXPECT_THROW(bramblet::read_buffered(file, -5), std::invalid_argument);
 }
 
+TEST_F(ReadBuffered, ReadsFilesThatReportNoSize) {
+  // Pseudo-files report a size of 0 but hold bytes all the same.
+  const std::filesystem::path source = "/proc/self/cmdline";
+  if (!std::filesystem::exists(source) || std::filesystem::file_size(source) != 0) {
+    GTEST_SKIP() << "no pseudo-file here";
+  }
+  const std::string expected = bramblet_test::read_all(source);
+  ASSERT_FALSE(expected.empty());
+  bramblet::BinaryFile file(source, bramblet::BinaryFile::Mode::read);
+  std::string got;
+  for (std::string_view chunk : bramblet::read_buffered(file, kChunk)) got.append(chunk);
+  EXPECT_EQ(got, expected);
+
+  file.seek(0);
+  got.clear();
+  for (std::string_view chunk : bramblet::read_buffered(file, kChunk, 3)) got.append(chunk);
+  EXPECT_EQ(got, expected.substr(0, 3));
+}
+
 }  // namespace

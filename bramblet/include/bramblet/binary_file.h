@@ -47,6 +47,9 @@ class BinaryFile {
   std::int64_t tell() const { return position_; }
   // The file's size as the system reports it now.
   std::int64_t size() const;
+  // The offset of the file's end as seeking there finds it; unlike size(), this fails for files
+  // that cannot tell their end (pipes, many pseudo-files) and sees the length of a device.
+  std::int64_t end_offset() const;
   void truncate(std::int64_t length);
   // Whether `other` names this very file (same device and inode), however it is spelled.
   bool is_same_file(const std::filesystem::path& other) const;
