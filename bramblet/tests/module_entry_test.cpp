@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "bramblet/archive.h"
+#include "bramblet/operations.h"
 #include "launcher/module_loader.h"
 #include "test_support.h"
 
@@ -16,10 +17,8 @@ TEST_F(BrambletModule, FactoryFromTheLoadedLibraryMakesArchives) {
   ASSERT_NE(folder, nullptr);
   const launcher::LoadedModule module =
       launcher::load_module(launcher::module_library_path(folder, "bramblet"), "bramblet");
-  auto* factory = module.bind<bramblet::BrambletFactory>("bramblet");
-  EXPECT_NE(
-      module.bind<bramblet::ChunkReader(bramblet::BinaryFile&, std::int64_t, std::int64_t)>("read_buffered"),
-      nullptr);
+  auto* factory = module.bind<bramblet::operations::make_bramblet>();
+  EXPECT_NE(module.bind<bramblet::operations::read_buffered>(), nullptr);
 
   std::unique_ptr<bramblet::bramblet> writer = factory();
   writer->create(path("a.dat"));

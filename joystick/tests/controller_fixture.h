@@ -8,14 +8,14 @@
 #include "common/module.h"
 #include "core/testing/reset.h"
 
-TARNWICK_MODULE_ENTRY(joystick);
+TARNWICK_MODULE_DECLARE(joystick);
 
 namespace joystick_test {
 
 class ControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(tarnwick_module_joystick(), nullptr);
+    ASSERT_NE(tarnwick_module_joystick(nullptr), nullptr);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     core::testing::reset_globals();
   }

@@ -13,7 +13,7 @@ namespace joystick_test {
 namespace {
 
 TEST(ControllersInTheCorePass, ProcessEventsUpdatesSticksAndTheMenusReadTheWrapper) {
-  ASSERT_NE(tarnwick_module_joystick(), nullptr);
+  ASSERT_NE(tarnwick_module_joystick(nullptr), nullptr);
   core::testing::FakeCore core;
   VirtualController first_device(1, 4, 1);
   VirtualController second_device(1, 4, 1);
@@ -45,7 +45,7 @@ TEST(ControllersInTheCorePass, ProcessEventsUpdatesSticksAndTheMenusReadTheWrapp
 }
 
 TEST(ControllersInTheCorePass, AWaitForACentredHatThatNeverComesFailsInsteadOfHanging) {
-  ASSERT_NE(tarnwick_module_joystick(), nullptr);
+  ASSERT_NE(tarnwick_module_joystick(nullptr), nullptr);
   core::testing::FakeCore core;
   VirtualController device(1, 4, 1);
   auto stick = std::make_shared<joystick::joystick>(device.device_index());

@@ -9,6 +9,7 @@
 #include "core/controller.h"
 #include "core/globals.h"
 #include "joystick/joystick.h"
+#include "joystick/operations.h"
 #include "launcher/module_loader.h"
 #include "sdl_events.h"
 
@@ -37,8 +38,8 @@ using JoystickModuleObjects = ControllerTest;
 
 TEST_F(JoystickModuleObjects, TheCoreBuildsControllersThroughTheTable) {
   launcher::LoadedModule module = load_joystick_module();
-  auto make_joystick = module.bind<std::shared_ptr<core::Controller>(int)>("joystick");
-  auto make_wrapper = module.bind<std::shared_ptr<core::ControllerState>()>("joystick_wrapper");
+  auto make_joystick = module.bind<joystick::operations::joystick>();
+  auto make_wrapper = module.bind<joystick::operations::joystick_wrapper>();
 
   VirtualController device(1, 2, 1);
   std::shared_ptr<core::Controller> stick = make_joystick(device.device_index());

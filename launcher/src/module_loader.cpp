@@ -7,18 +7,39 @@ namespace launcher {
 LoadedModule::LoadedModule(std::string name, const tarnwick::ModuleTable* table)
     : name_(std::move(name)), table_(table) {}
 
-tarnwick::GenericOperation LoadedModule::require(std::string_view operation) const {
-  tarnwick::GenericOperation address = tarnwick::find_operation(*table_, operation);
-  if (address == nullptr) {
+bool LoadedModule::has(std::string_view operation) const {
+  return tarnwick::find_operation(*table_, operation) != nullptr;
+}
+
+const tarnwick::ModuleOperation& LoadedModule::require(std::string_view operation,
+                                                       const std::type_info& type) const {
+  const tarnwick::ModuleOperation* entry = tarnwick::find_operation(*table_, operation);
+  if (entry == nullptr) {
     throw ModuleLoadError("module '" + name_ + "' has no operation '" + std::string(operation) +
                           "'");
   }
-  return address;
+  // type_info compares by mangled name, so the same type from two libraries matches.
+  if (entry->type == nullptr || *entry->type != type) {
+    throw ModuleLoadError("module '" + name_ + "' has operation '" + std::string(operation) +
+                          "' of another type than the caller expects");
+  }
+  return *entry;
 }
 
 std::filesystem::path module_library_path(const std::filesystem::path& folder,
                                           std::string_view module) {
   return folder / ("lib" + std::string(module) + ".so");
+}
+
+LoadedModule enter_module(std::string_view module, tarnwick::ModuleEntry entry) {
+  const std::string name(module);
+  tarnwick::ModuleEntryError error;
+  const tarnwick::ModuleTable* table = entry(&error);
+  if (table == nullptr) {
+    throw ModuleLoadError("module '" + name + "' failed to load: " +
+                          (error.message[0] != '\0' ? error.message : "no operation table"));
+  }
+  return LoadedModule(name, table);
 }
 
 LoadedModule load_module(const std::filesystem::path& library, std::string_view module) {
@@ -34,11 +55,7 @@ LoadedModule load_module(const std::filesystem::path& library, std::string_view 
   if (entry == nullptr) {
     throw ModuleLoadError("module '" + name + "' has no entry point '" + entry_name + "'");
   }
-  const tarnwick::ModuleTable* table = reinterpret_cast<tarnwick::ModuleEntry>(entry)();
-  if (table == nullptr) {
-    throw ModuleLoadError("module '" + name + "' returned no operation table");
-  }
-  return LoadedModule(name, table);
+  return enter_module(name, reinterpret_cast<tarnwick::ModuleEntry>(entry));
 }
 
 }  // namespace launcher

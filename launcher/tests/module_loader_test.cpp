@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "probe_operations.h"
 
 namespace {
 
@@ -21,9 +25,44 @@ std::filesystem::path probe_library() {
 TEST(ModuleLoader, FirstLoadEffectsRunOnceAndOperationsBind) {
   launcher::LoadedModule first = launcher::load_module(probe_library(), "probe");
   launcher::LoadedModule second = launcher::load_module(probe_library(), "probe");
-  EXPECT_EQ(first.bind<int()>("load_effect_count")(), 1);
-  EXPECT_EQ(second.bind<int()>("load_effect_count")(), 1);
-  EXPECT_EQ(second.bind<int(int)>("twice")(21), 42);
+  EXPECT_EQ(first.bind<probe::operations::load_effect_count>()(), 1);
+  EXPECT_EQ(second.bind<probe::operations::load_effect_count>()(), 1);
+  EXPECT_EQ(second.bind<probe::operations::twice>()(21), 42);
+  EXPECT_EQ(*second.bind<probe::operations::answer>(), 42.5);
+}
+
+TEST(ModuleLoader, AnEntryOfAnotherTypeIsRefusedByName) {
+  launcher::LoadedModule probe = launcher::load_module(probe_library(), "probe");
+  const struct {
+    std::function<void()> bind;
+    const char* operation;
+  } cases[] = {
+      {[&] { probe.bind<probe::operations::twice_as_long>(); }, "twice"},
+      {[&] { probe.bind<probe::operations::answer_as_int>(); }, "answer"},
+  };
+  for (const auto& mistyped : cases) {
+    try {
+      mistyped.bind();
+      ADD_FAILURE() << "expected a load error for " << mistyped.operation;
+    } catch (const launcher::ModuleLoadError& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("module 'probe' has operation '") +
+                                               mistyped.operation +
+                                               "' of another type than the caller expects");
+    }
+  }
+}
+
+TEST(ModuleLoader, AFailingEntryIsReportedAndTheNextLoadTriesAgain) {
+  setenv("TARNWICK_PROBE_FAIL", "1", 1);
+  try {
+    launcher::load_module(probe_library(), "probe");
+    ADD_FAILURE() << "expected a load error";
+  } catch (const launcher::ModuleLoadError& error) {
+    EXPECT_STREQ(error.what(), "module 'probe' failed to load: probe refused to load");
+  }
+  unsetenv("TARNWICK_PROBE_FAIL");
+  launcher::LoadedModule probe = launcher::load_module(probe_library(), "probe");
+  EXPECT_EQ(probe.bind<probe::operations::load_effect_count>()(), 1);
 }
 
 TEST(ModuleLoader, MissingLibraryNamesTheModule) {
@@ -44,7 +83,7 @@ TEST(ModuleLoader, MissingEntryOrOperationIsReportedByName) {
   }
   launcher::LoadedModule probe = launcher::load_module(probe_library(), "probe");
   try {
-    probe.require("get_rules");
+    probe.bind<probe::operations::get_rules>();
     FAIL() << "expected a load error";
   } catch (const launcher::ModuleLoadError& error) {
     EXPECT_STREQ(error.what(), "module 'probe' has no operation 'get_rules'");

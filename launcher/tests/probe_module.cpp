@@ -1,7 +1,10 @@
-// A module with one first-loading effect and two operations, used to test the loader.
-#include <mutex>
+// A module with one first-loading effect, two operations and a constant, used to test the
+// loader. Setting TARNWICK_PROBE_FAIL makes its first load throw, to show the entry reports it.
+#include <cstdlib>
+#include <stdexcept>
 
 #include "common/module.h"
+#include "probe_operations.h"
 
 namespace {
 
@@ -9,17 +12,20 @@ int load_effects = 0;
 
 int load_effect_count() { return load_effects; }
 int twice(int value) { return value * 2; }
+const double answer = 42.5;
 
 const tarnwick::ModuleOperation operations[] = {
-    {"load_effect_count", tarnwick::operation(&load_effect_count)},
-    {"twice", tarnwick::operation(&twice)},
+    tarnwick::operation<probe::operations::load_effect_count>(&load_effect_count),
+    tarnwick::operation<probe::operations::twice>(&twice),
+    tarnwick::constant<probe::operations::answer>(&answer),
 };
-const tarnwick::ModuleTable table{"probe", operations, std::size(operations)};
 
 }  // namespace
 
 TARNWICK_MODULE_ENTRY(probe) {
-  static std::once_flag first_load;
-  std::call_once(first_load, [] { ++load_effects; });
-  return &table;
+  if (std::getenv("TARNWICK_PROBE_FAIL") != nullptr) {
+    throw std::runtime_error("probe refused to load");
+  }
+  ++load_effects;
+  return tarnwick::ModuleTable{"probe", operations};
 }

@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/testing/reset.h"
 #include "launcher/module_loader.h"
+#include "translation/operations.h"
 
 namespace {
 
@@ -26,13 +27,14 @@ TEST(TranslationModule, LoadsAndBindsItsOperations) {
       launcher::module_library_path(library_folder(), "translation"), "translation");
   EXPECT_EQ(&module.table(), &again.table());
 
-  auto translate = module.bind<std::string(std::string_view)>("translate");
-  auto duration = module.bind<std::string(std::string_view, std::string_view)>(
-      "translate_duration_suffix");
-  auto trailing = module.bind<std::string(std::string_view, std::string_view, std::string_view)>(
-      "translate_text_with_trailing_duration");
-  auto repair = module.bind<std::string(std::string_view)>("repair_language_text");
-  module.require("_create_fallback_client");
+  namespace ops = translation::operations;
+  auto translate = module.bind<ops::translate>();
+  auto duration = module.bind<ops::translate_duration_suffix>();
+  auto trailing = module.bind<ops::translate_text_with_trailing_duration>();
+  auto repair = module.bind<ops::repair_language_text>();
+  EXPECT_NE(module.bind<ops::_create_fallback_client>(), nullptr);
+  EXPECT_NE(module.bind<ops::google_translate>(), nullptr);
+  EXPECT_EQ(*module.bind<ops::TRANSLATE_SERVICE_ERROR>(), "__translate_service_error__");
 
   EXPECT_EQ(translate("Hello"), "Hello");
   EXPECT_EQ(duration("1 day, and 2 hours ago.", " ago."), "1 day, \xD9\x88" "2 hours ago.");

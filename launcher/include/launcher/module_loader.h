@@ -1,17 +1,21 @@
 #pragma once
-// Loads a module library at run time, calls its entry point and binds operations by name.
+// Loads a module library at run time, calls its entry point and binds operations by name and
+// declared type (see common/module.h).
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "common/module.h"
 
 namespace launcher {
 
-// A module that cannot be loaded, or lacks an operation that must be bound. The message names
-// the module, and the operation where one is missing.
+// A module that cannot be loaded, whose entry failed, or that lacks an operation that must be
+// bound or has it with another type. The message names the module, and the operation where one
+// is missing or mistyped.
 class ModuleLoadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -24,15 +28,25 @@ class LoadedModule {
   const std::string& name() const { return name_; }
   const tarnwick::ModuleTable& table() const { return *table_; }
 
-  // The operation of that name; throws ModuleLoadError when the module has none.
-  tarnwick::GenericOperation require(std::string_view operation) const;
+  // True when the table has an entry of that name, of whatever type.
+  bool has(std::string_view operation) const;
 
-  template <typename Function>
-  Function* bind(std::string_view operation) const {
-    return reinterpret_cast<Function*>(require(operation));
+  // The declared operation Op: a function pointer for a function, a pointer to the value for a
+  // constant. Throws ModuleLoadError when the entry is missing or of another type.
+  template <typename Op>
+  auto bind() const {
+    const tarnwick::ModuleOperation& entry = require(Op::name, typeid(typename Op::type));
+    if constexpr (std::is_function_v<typename Op::type>) {
+      return reinterpret_cast<typename Op::type*>(entry.function);
+    } else {
+      return static_cast<const typename Op::type*>(entry.constant);
+    }
   }
 
  private:
+  const tarnwick::ModuleOperation& require(std::string_view operation,
+                                           const std::type_info& type) const;
+
   std::string name_;
   const tarnwick::ModuleTable* table_;
 };
@@ -43,5 +57,8 @@ std::filesystem::path module_library_path(const std::filesystem::path& folder,
 
 // Opens the library (it stays loaded for the life of the process) and calls the module's entry.
 LoadedModule load_module(const std::filesystem::path& library, std::string_view module);
+
+// Calls an entry point the caller linked directly (tests, and modules that link each other).
+LoadedModule enter_module(std::string_view module, tarnwick::ModuleEntry entry);
 
 }  // namespace launcher
