@@ -1,4 +1,42 @@
-# Helpers that keep every module, test, benchmark and fuzz target built the same way.
+# Helpers that keep every library, module, test, benchmark and fuzz target built the same way.
+
+# One library of this project, with its tests:
+#   tarnwick_add_library(<name> [MODULE | STATIC | OBJECT]
+#     [SOURCES <files>]                  (default: every src/*.cpp of the folder)
+#     [PUBLIC <libs>] [PRIVATE <libs>]
+#     [TESTS <files>]                    (a GoogleTest executable <name>_tests)
+#     [TEST_LINKS <libs>] [TEST_ENVIRONMENT <VAR=value>...])
+# Public headers sit in include/ (public), private ones in src/. A shared library exports only
+# what is marked TARNWICK_EXPORT (common/module.h), usually the public namespace of its headers;
+# the rest stays hidden. MODULE marks a loadable module (a shared library with an entry point);
+# tests link it directly. The alias tarnwick::<name> names the target everywhere else.
+function(tarnwick_add_library name)
+  cmake_parse_arguments(ARG "MODULE;STATIC;OBJECT" ""
+    "SOURCES;PUBLIC;PRIVATE;TESTS;TEST_LINKS;TEST_ENVIRONMENT" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  endif()
+  if(ARG_STATIC)
+    add_library(${name} STATIC ${ARG_SOURCES})
+  elseif(ARG_OBJECT)
+    add_library(${name} OBJECT ${ARG_SOURCES})
+  else()
+    add_library(${name} SHARED ${ARG_SOURCES})
+  endif()
+  add_library(tarnwick::${name} ALIAS ${name})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  endif()
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(ARG_TESTS)
+    tarnwick_add_test(${name}_tests
+      SOURCES ${ARG_TESTS}
+      LINKS ${name} ${ARG_TEST_LINKS}
+      ENVIRONMENT ${ARG_TEST_ENVIRONMENT})
+  endif()
+endfunction()
 
 # A loadable module: a shared library named after its folder, with public headers in include/.
 #   tarnwick_add_module(<name> SOURCES ... [LINKS ...])
