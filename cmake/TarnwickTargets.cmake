@@ -7,9 +7,11 @@
 #     [TESTS <files>]                    (a GoogleTest executable <name>_tests)
 #     [TEST_LINKS <libs>] [TEST_ENVIRONMENT <VAR=value>...])
 # Public headers sit in include/ (public), private ones in src/. A shared library exports only
-# what is marked TARNWICK_EXPORT (common/module.h), usually the public namespace of its headers;
-# the rest stays hidden. MODULE marks a loadable module (a shared library with an entry point);
-# tests link it directly. The alias tarnwick::<name> names the target everywhere else.
+# what its public headers wrap in TARNWICK_EXPORT_BEGIN/END (common/export.h); the rest stays
+# hidden. MODULE marks a loadable module (a shared library with an entry point, found by the
+# launcher as lib<name>.so); any other shared library's file is libtarnwick_<name>.so. Tests
+# link the library directly; their own folder's src/ is on their include path, no other
+# folder's is. The alias tarnwick::<name> names the target everywhere else.
 function(tarnwick_add_library name)
   cmake_parse_arguments(ARG "MODULE;STATIC;OBJECT" ""
     "SOURCES;PUBLIC;PRIVATE;TESTS;TEST_LINKS;TEST_ENVIRONMENT" ${ARGN})
@@ -30,11 +32,19 @@ function(tarnwick_add_library name)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(NOT ARG_MODULE AND NOT name MATCHES "^tarnwick_")
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME tarnwick_${name})
+  endif()
   if(ARG_TESTS)
     tarnwick_add_test(${name}_tests
       SOURCES ${ARG_TESTS}
       LINKS ${name} ${ARG_TEST_LINKS}
       ENVIRONMENT ${ARG_TEST_ENVIRONMENT})
+    target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    if(ARG_MODULE)
+      # A module's tests also load it by file name.
+      add_dependencies(${name}_tests ${name})
+    endif()
   endif()
 endfunction()
 
@@ -87,4 +97,18 @@ function(tarnwick_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark)
+endfunction()
+
+# Benchmarks and fuzz targets use libraries through their public headers only: this warns about
+# every target of the calling folder whose include path reaches into a folder's src/.
+function(tarnwick_check_public_includes)
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(folders ${target} INCLUDE_DIRECTORIES)
+    foreach(folder ${folders})
+      if(folder MATCHES "/src/?$")
+        message(AUTHOR_WARNING "${target} reaches into ${folder}; use the library's public headers")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()

@@ -4,56 +4,34 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "common/testing/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class AtomicFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("atomic_file_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_))
-      names.push_back(entry.path().filename());
-    return names;
-  }
-
-  fs::path folder_;
-};
+using AtomicFileTest = common::testing::TempFolderTest;
+using common::testing::read_file;
 
 TEST_F(AtomicFileTest, CreatesAndReplacesWholeFilesLeavingNoTemporaryBehind) {
-  const fs::path target = folder_ / "lang.lng";
+  const fs::path target = path("lang.lng");
   common::write_file_atomically(target, std::string("first\0version", 13));
-  EXPECT_EQ(read(target), std::string("first\0version", 13));
+  EXPECT_EQ(read_file(target), std::string("first\0version", 13));
   common::write_file_atomically(target, "2");
-  EXPECT_EQ(read(target), "2");
+  EXPECT_EQ(read_file(target), "2");
   common::write_file_atomically(target, "");
-  EXPECT_EQ(read(target), "");
+  EXPECT_EQ(read_file(target), "");
   EXPECT_EQ(entries(), std::vector<std::string>{"lang.lng"});
 }
 
 TEST_F(AtomicFileTest, KeepsThePermissionsOfTheFileItReplaces) {
-  const fs::path target = folder_ / "kept.txt";
+  const fs::path target = path("kept.txt");
   common::write_file_atomically(target, "old");
   ::chmod(target.c_str(), 0640);
   common::write_file_atomically(target, "new");
@@ -63,11 +41,11 @@ TEST_F(AtomicFileTest, KeepsThePermissionsOfTheFileItReplaces) {
 }
 
 TEST_F(AtomicFileTest, FailureRaisesAndLeavesTheTargetAndFolderAsTheyWere) {
-  EXPECT_THROW(common::write_file_atomically(folder_ / "missing" / "x.txt", "data"),
+  EXPECT_THROW(common::write_file_atomically(path("missing") / "x.txt", "data"),
                std::system_error);
 
   // A folder in the target's place cannot be replaced by a file.
-  const fs::path occupied = folder_ / "occupied";
+  const fs::path occupied = path("occupied");
   fs::create_directories(occupied / "inside");
   EXPECT_THROW(common::write_file_atomically(occupied, "data"), std::system_error);
   EXPECT_TRUE(fs::is_directory(occupied / "inside"));
@@ -75,7 +53,7 @@ TEST_F(AtomicFileTest, FailureRaisesAndLeavesTheTargetAndFolderAsTheyWere) {
 }
 
 TEST_F(AtomicFileTest, ConcurrentWritersLeaveOneWholeVersion) {
-  const fs::path target = folder_ / "shared.txt";
+  const fs::path target = path("shared.txt");
   std::vector<std::string> versions;
   for (int i = 0; i < 8; ++i) versions.push_back(std::string(100000, static_cast<char>('a' + i)));
   std::vector<std::thread> writers;
@@ -86,7 +64,7 @@ TEST_F(AtomicFileTest, ConcurrentWritersLeaveOneWholeVersion) {
   }
   for (std::thread& writer : writers) writer.join();
   const std::set<std::string> allowed(versions.begin(), versions.end());
-  EXPECT_TRUE(allowed.count(read(target)));
+  EXPECT_TRUE(allowed.count(read_file(target)));
   EXPECT_EQ(entries(), std::vector<std::string>{"shared.txt"});
 }
 

@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/cipher.h"
 #include "core/events.h"
+#include "core/files.h"
 #include "core/globals.h"
 #include "core/sound.h"
 #include "core/speech.h"
@@ -159,6 +161,31 @@ TEST(FakeCore, SpeechAndWindowAreSafeFromOtherThreads) {
   EXPECT_EQ(core.calls().size(), 200u);
 }
 
+TEST(FakeCore, FileAndCipherCallsJoinTheOneLog) {
+  FakeCore core;
+  core.files().set("lang/xx.lng", core::testing::fake_enciphered("Hallo", "key"));
+
+  core::speak("loading");
+  core::file_decrypt("lang/xx.lng", "key");
+  EXPECT_EQ(core::file_get_contents("lang/xx.lng"), "Hallo");
+  core::file_put_contents("prefs.txt", "volume=1");
+  core::file_encrypt("lang/xx.lng", "key");
+  EXPECT_TRUE(core::file_exists("prefs.txt"));
+  core.cipher().fail("file_decrypt", "damaged");
+  EXPECT_THROW(core::file_decrypt("lang/xx.lng", "key"), core::CipherError);
+  core.files().fail("file_put_contents", "disk full");
+  EXPECT_THROW(core::file_put_contents("prefs.txt", ""), core::FileError);
+
+  EXPECT_THAT(core.calls(),
+              ElementsAre("speak(loading)", "file_decrypt(lang/xx.lng, key)",
+                          "file_get_contents(lang/xx.lng, r, utf-8)",
+                          "file_put_contents(prefs.txt, 8 bytes)", "file_encrypt(lang/xx.lng, key)",
+                          "file_exists(prefs.txt)", "file_decrypt(lang/xx.lng, key)",
+                          "file_put_contents(prefs.txt, 0 bytes)"));
+  EXPECT_EQ(core.files().contents("prefs.txt"), "volume=1");
+  EXPECT_EQ(core.files().contents("lang/xx.lng"), core::testing::fake_enciphered("Hallo", "key"));
+}
+
 TEST(FakeCore, LeavingUninstallsTheFakesAndResetsTheState) {
   {
     FakeCore core;
@@ -174,6 +201,8 @@ TEST(FakeCore, LeavingUninstallsTheFakesAndResetsTheState) {
   EXPECT_THROW(core::is_game_window_active(), core::ServiceMissing);
   EXPECT_THROW(core::send_reliable(0, "useitem rope", 0), core::ServiceMissing);
   EXPECT_THROW(core::writeprefs(), core::ServiceMissing);
+  EXPECT_THROW(core::file_exists("prefs.txt"), core::ServiceMissing);
+  EXPECT_THROW(core::file_decrypt("lang/xx.lng", "key"), core::ServiceMissing);
 }
 
 TEST(KeyCodes, CarrySdlValues) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/sdl_events.h"
+
 namespace {
 
 using core::Swipe;
@@ -17,13 +19,7 @@ struct Touch {
 };
 
 SDL_TouchFingerEvent finger_event(const Touch& touch) {
-  SDL_TouchFingerEvent event{};
-  event.type = touch.type;
-  event.fingerId = touch.finger;
-  event.x = touch.x;
-  event.y = touch.y;
-  event.timestamp = touch.at;
-  return event;
+  return common::testing::finger_event(touch.type, touch.finger, touch.x, touch.y, touch.at).tfinger;
 }
 
 struct GestureCase {

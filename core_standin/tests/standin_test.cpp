@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/testing/sdl_events.h"
 #include "core/events.h"
 #include "core/files.h"
 #include "core/globals.h"
@@ -24,7 +25,12 @@
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
+using common::testing::button_down;
+using common::testing::finger_event;
+using common::testing::key_down;
+using common::testing::key_up;
+using common::testing::quit_event;
+using common::testing::window_event;
 
 class StandinTest : public ::testing::Test {
  protected:
@@ -38,32 +44,7 @@ class StandinTest : public ::testing::Test {
     core::install_clock(nullptr);
   }
 
-  static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
-
-  static void push_key(Uint32 type, SDL_Keycode key, bool repeat = false) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = repeat ? 1 : 0;
-    event.key.keysym.sym = key;
-    push(event);
-  }
-
-  static void push_window(SDL_WindowEventID what) {
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = what;
-    push(event);
-  }
-
-  static void push_finger(Uint32 type, SDL_FingerID finger, float x, float y) {
-    SDL_Event event{};
-    event.type = type;
-    event.tfinger.fingerId = finger;
-    event.tfinger.x = x;
-    event.tfinger.y = y;
-    push(event);
-  }
+  static void push(SDL_Event event) { ASSERT_TRUE(common::testing::push_event(event)); }
 
   std::shared_ptr<core::testing::ManualClock> clock_ =
       std::make_shared<core::testing::ManualClock>();
@@ -107,8 +88,8 @@ TEST_F(StandinTest, SpeechIsWrittenLineByLineFromAnyThread) {
 }
 
 TEST_F(StandinTest, APressCountsInItsOwnPassWhileTheKeyStaysDown) {
-  push_key(SDL_KEYDOWN, SDLK_UP);
-  push_key(SDL_KEYDOWN, 'a');
+  push(key_down(SDLK_UP));
+  push(key_down('a'));
   core::process_events();
   EXPECT_TRUE(core::key_pressed(core::K_UP));
   EXPECT_TRUE(core::key_pressed(core::K_UP));  // the same answer within the pass
@@ -116,12 +97,12 @@ TEST_F(StandinTest, APressCountsInItsOwnPassWhileTheKeyStaysDown) {
   EXPECT_TRUE(core::key_down(core::K_UP));
   EXPECT_FALSE(core::key_pressed(core::K_DOWN));
 
-  push_key(SDL_KEYDOWN, SDLK_UP, /*repeat=*/true);
+  push(key_down(SDLK_UP, /*repeat=*/true));
   core::process_events();
   EXPECT_FALSE(core::key_pressed(core::K_UP));
   EXPECT_TRUE(core::key_down(core::K_UP));
 
-  push_key(SDL_KEYUP, SDLK_UP);
+  push(key_up(SDLK_UP));
   core::process_events();
   EXPECT_FALSE(core::key_down(core::K_UP));
   EXPECT_TRUE(core::key_down('a'));
@@ -129,7 +110,7 @@ TEST_F(StandinTest, APressCountsInItsOwnPassWhileTheKeyStaysDown) {
 }
 
 TEST_F(StandinTest, KeyHoldingFiresAtThePressThenAtTheRepeatPace) {
-  push_key(SDL_KEYDOWN, SDLK_DOWN);
+  push(key_down(SDLK_DOWN));
   std::vector<bool> fired;
   const std::int64_t steps[] = {0, 250, 249, 1, 50, 50, 100};
   for (std::int64_t step : steps) {
@@ -149,14 +130,14 @@ TEST_F(StandinTest, KeyHoldingFiresAtThePressThenAtTheRepeatPace) {
 }
 
 TEST_F(StandinTest, WindowFocusFollowsTheWindowEvents) {
-  push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+  push(window_event(SDL_WINDOWEVENT_FOCUS_LOST));
   core::process_events();
   EXPECT_FALSE(core::is_game_window_active());
   bool seen_from_thread = true;
   std::thread([&] { seen_from_thread = core::is_game_window_active(); }).join();
   EXPECT_FALSE(seen_from_thread);
 
-  push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  push(window_event(SDL_WINDOWEVENT_FOCUS_GAINED));
   core::process_events();
   EXPECT_TRUE(core::is_game_window_active());
 }
@@ -167,12 +148,9 @@ TEST_F(StandinTest, ControllersGetTheirEventsWithoutTakingTheOthers) {
   core::globals().sticks = {in_sticks};
   core::globals().stick = menu_stick;
 
-  push_key(SDL_KEYDOWN, SDLK_RETURN);
-  SDL_Event button{};
-  button.type = SDL_JOYBUTTONDOWN;
-  button.jbutton.button = 3;
-  push(button);
-  push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+  push(key_down(SDLK_RETURN));
+  push(button_down(3));
+  push(window_event(SDL_WINDOWEVENT_FOCUS_LOST));
   core::process_events();
 
   EXPECT_TRUE(core::key_pressed(core::K_RETURN));
@@ -192,19 +170,17 @@ TEST_F(StandinTest, ControllersGetTheirEventsWithoutTakingTheOthers) {
 }
 
 TEST_F(StandinTest, ClosingTheWindowIsRemembered) {
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  push(quit);
+  push(quit_event());
   core::process_events();
   EXPECT_TRUE(core_standin::quit_requested());
 }
 
 TEST_F(StandinTest, GesturesCountForTheirPass) {
-  push_finger(SDL_FINGERDOWN, 1, 0.8f, 0.5f);
-  push_finger(SDL_FINGERDOWN, 2, 0.8f, 0.6f);
-  push_finger(SDL_FINGERMOTION, 1, 0.5f, 0.5f);
-  push_finger(SDL_FINGERUP, 1, 0.3f, 0.5f);
-  push_finger(SDL_FINGERUP, 2, 0.3f, 0.6f);
+  push(finger_event(SDL_FINGERDOWN, 1, 0.8f, 0.5f));
+  push(finger_event(SDL_FINGERDOWN, 2, 0.8f, 0.6f));
+  push(finger_event(SDL_FINGERMOTION, 1, 0.5f, 0.5f));
+  push(finger_event(SDL_FINGERUP, 1, 0.3f, 0.5f));
+  push(finger_event(SDL_FINGERUP, 2, 0.3f, 0.6f));
   core::process_events();
   EXPECT_TRUE(core::is_swiped_left(2));
   EXPECT_TRUE(core::is_swiped_left(2));
@@ -215,8 +191,8 @@ TEST_F(StandinTest, GesturesCountForTheirPass) {
   EXPECT_FALSE(core::is_swiped_left(2));
 
   for (int tap = 0; tap < 2; ++tap) {
-    push_finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
-    push_finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+    push(finger_event(SDL_FINGERDOWN, 7, 0.5f, 0.5f));
+    push(finger_event(SDL_FINGERUP, 7, 0.5f, 0.5f));
   }
   core::process_events();
   EXPECT_TRUE(core::is_direct_double_tapped());

@@ -7,7 +7,7 @@
 #include "core/globals.h"
 #include "core/testing/fake_core.h"
 #include "joystick/joystick.h"
-#include "sdl_events.h"
+#include "virtual_controller.h"
 
 namespace joystick_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "controller_fixture.h"
-#include "sdl_events.h"
+#include "virtual_controller.h"
 
 namespace joystick_test {
 namespace {

@@ -1,29 +1,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
+#include "common/testing/library_folder.h"
 #include "controller_fixture.h"
 #include "core/controller.h"
 #include "core/globals.h"
 #include "joystick/joystick.h"
 #include "joystick/operations.h"
 #include "launcher/module_loader.h"
-#include "sdl_events.h"
+#include "virtual_controller.h"
 
 namespace joystick_test {
 namespace {
 
-std::filesystem::path library_folder() {
-  const char* folder = std::getenv("TARNWICK_LIB_DIR");
-  return folder != nullptr ? folder : ".";
-}
-
 launcher::LoadedModule load_joystick_module() {
-  return launcher::load_module(launcher::module_library_path(library_folder(), "joystick"),
-                               "joystick");
+  return launcher::load_module(
+      launcher::module_library_path(common::testing::library_folder(), "joystick"), "joystick");
 }
 
 TEST(JoystickModule, LoadingStartsTheJoystickSubsystemOnce) {

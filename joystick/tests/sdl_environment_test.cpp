@@ -1,2 +1,2 @@
 // Registers the headless SDL environment for this test executable.
-#include "core/testing/sdl_environment.h"
+#include "common/testing/sdl_environment.h"

@@ -3,7 +3,7 @@
 #include "controller_fixture.h"
 #include "core/globals.h"
 #include "joystick/joystick.h"
-#include "sdl_events.h"
+#include "virtual_controller.h"
 
 namespace joystick_test {
 namespace {

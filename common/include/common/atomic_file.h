@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <string_view>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace common {
 
 // Replaces (or creates) `target` with `bytes`. An existing target keeps its permission bits; a
@@ -13,3 +16,4 @@ namespace common {
 void write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 
 }  // namespace common
+TARNWICK_EXPORT_END

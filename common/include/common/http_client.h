@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace common {
 
 using HttpPairs = std::vector<std::pair<std::string, std::string>>;
@@ -59,3 +62,4 @@ bool is_loopback_host(std::string_view host);
 void check_url_allowed(const std::string& url);
 
 }  // namespace common
+TARNWICK_EXPORT_END

@@ -41,8 +41,8 @@
 #include <type_traits>
 #include <typeinfo>
 
-// Marks what a shared library exports; everything else stays hidden.
-#define TARNWICK_EXPORT __attribute__((visibility("default")))
+#include "common/export.h"
+
 
 namespace tarnwick {
 
@@ -93,13 +93,14 @@ inline const ModuleOperation* find_operation(const ModuleTable& table, std::stri
   return nullptr;
 }
 
-// Runs a module's entry body, turning any exception into the written error.
+// Writes the reason an entry point hands out no table; cut to the size of the message.
 inline void write_entry_error(ModuleEntryError* error, const char* reason) noexcept {
   if (error == nullptr) return;
   std::strncpy(error->message, reason, sizeof(error->message) - 1);
   error->message[sizeof(error->message) - 1] = '\0';
 }
 
+// Runs a module's entry body, turning any exception into the written error.
 template <typename Body>
 const ModuleTable* run_module_entry(Body body, ModuleEntryError* error) noexcept {
   try {

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace common {
 
 inline constexpr char32_t REPLACEMENT_CHARACTER = U'\uFFFD';
@@ -31,3 +34,4 @@ std::string trim(std::string_view utf8);
 std::u32string trim(std::u32string_view code_points);
 
 }  // namespace common
+TARNWICK_EXPORT_END

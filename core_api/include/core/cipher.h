@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace core {
 
 // A file that could not be deciphered or enciphered: missing, unreadable, damaged, or
@@ -42,3 +45,4 @@ void file_decrypt(const std::string& path, const std::string& key);
 void file_encrypt(const std::string& path, const std::string& key);
 
 }  // namespace core
+TARNWICK_EXPORT_END

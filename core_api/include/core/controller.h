@@ -8,6 +8,9 @@
 #include <span>
 #include <utility>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace core {
 
 using HatValue = std::pair<int, int>;         // (x, y), each -1, 0 or 1; (0, 1) is up
@@ -43,3 +46,4 @@ void update_controllers(std::span<const SDL_Event> events);
 bool is_controller_event(const SDL_Event& event);
 
 }  // namespace core
+TARNWICK_EXPORT_END

@@ -10,8 +10,10 @@
 
 #include <memory>
 
+#include "common/export.h"
 #include "core/service_slot.h"
 
+TARNWICK_EXPORT_BEGIN
 namespace core {
 
 // Key codes, with SDL's values; a character key's code is its character code.
@@ -63,3 +65,4 @@ bool is_swiped_right(int form = ONE_FINGER);
 bool is_direct_double_tapped();
 
 }  // namespace core
+TARNWICK_EXPORT_END

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace core {
 
 void register_exit_hook(std::function<void()> hook);
@@ -13,3 +16,4 @@ void register_exit_hook(std::function<void()> hook);
 void run_exit_hooks();
 
 }  // namespace core
+TARNWICK_EXPORT_END

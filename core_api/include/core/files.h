@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace core {
 
 // A file that cannot be read or written, or whose content is not in the asked encoding.
@@ -41,3 +44,4 @@ std::string file_get_contents(const std::string& path, const std::string& mode =
 void file_put_contents(const std::string& path, std::string_view text);
 
 }  // namespace core
+TARNWICK_EXPORT_END

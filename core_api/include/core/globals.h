@@ -1,15 +1,34 @@
 #pragma once
 // The shared game state: one process-wide object that the game core creates and every module
-// reads and writes. Each area keeps its fields in a state struct of its own, gathered here.
+// reads and writes. Each area keeps its fields in a state struct of its own, in
+// core/state/<area>.h, and Globals gathers them as its bases; field names are unique across the
+// areas, so every field reads as core::globals().<field>.
+//
+// A new area: a header core/state/<area>.h with `struct <Area>State { ... };` (naming other
+// classes by forward declaration where it can, so that this header stays light and SDL-free),
+// its include below, and one more base at the end of Globals' list.
 
 #include <memory>
 
-#include "core/core_state.h"
-#include "core/translation_state.h"
+#include "common/export.h"
+#include "core/state/input.h"
+#include "core/state/network.h"
+#include "core/state/preferences.h"
+#include "core/state/prompt.h"
+#include "core/state/sound.h"
+#include "core/state/translation.h"
+#include "core/state/window.h"
 
+TARNWICK_EXPORT_BEGIN
 namespace core {
 
-struct Globals : TranslationState, CoreState {
+struct Globals : TranslationState,
+                 SoundState,
+                 NetworkState,
+                 InputState,
+                 WindowState,
+                 PreferencesState,
+                 PromptState {
   Globals() = default;
   Globals(const Globals&) = delete;
   Globals& operator=(const Globals&) = delete;
@@ -22,3 +41,4 @@ Globals& globals();
 void install_globals(std::unique_ptr<Globals> state);
 
 }  // namespace core
+TARNWICK_EXPORT_END

@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "common/export.h"
 #include "core/service_slot.h"
 
+TARNWICK_EXPORT_BEGIN
 namespace core {
 
 class Network {
@@ -19,3 +21,4 @@ class Network {
 void send_reliable(int channel, const std::string& command, int flag);
 
 }  // namespace core
+TARNWICK_EXPORT_END

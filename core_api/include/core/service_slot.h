@@ -8,6 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace core {
 
 // A module called a core service that nobody installed.
@@ -45,3 +48,4 @@ class ServiceSlot {
 };
 
 }  // namespace core
+TARNWICK_EXPORT_END

@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "common/export.h"
 #include "core/service_slot.h"
 
+TARNWICK_EXPORT_BEGIN
 namespace core {
 
 // What plays a loaded sound.
@@ -69,3 +71,4 @@ std::shared_ptr<SoundPoolObject> SoundPool(int size);
 std::shared_ptr<Listener> listener();
 
 }  // namespace core
+TARNWICK_EXPORT_END

@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/export.h"
 #include "core/service_slot.h"
 
+TARNWICK_EXPORT_BEGIN
 namespace core {
 
 struct SpeakOptions {
@@ -33,3 +35,4 @@ void speak(std::string_view text, const SpeakOptions& options = {});
 void speak(std::string_view text, bool interrupt, bool pretranslated);
 
 }  // namespace core
+TARNWICK_EXPORT_END

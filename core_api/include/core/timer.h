@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace core {
 
 class Clock {
@@ -51,3 +54,4 @@ class timer {
 };
 
 }  // namespace core
+TARNWICK_EXPORT_END

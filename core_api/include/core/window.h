@@ -3,8 +3,10 @@
 
 #include <memory>
 
+#include "common/export.h"
 #include "core/service_slot.h"
 
+TARNWICK_EXPORT_BEGIN
 namespace core {
 
 class GameWindow {
@@ -21,3 +23,4 @@ std::shared_ptr<GameWindow> game_window();
 bool is_game_window_active();
 
 }  // namespace core
+TARNWICK_EXPORT_END

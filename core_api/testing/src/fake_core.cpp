@@ -1,6 +1,8 @@
 #include "core/testing/fake_core.h"
 
+#include "core/cipher.h"
 #include "core/events.h"
+#include "core/files.h"
 #include "core/globals.h"
 #include "core/sound.h"
 #include "core/speech.h"
@@ -12,6 +14,8 @@ namespace core::testing {
 namespace {
 
 void uninstall_services() {
+  install_file_service(nullptr);
+  install_cipher_service(nullptr);
   install_speech(nullptr);
   install_sound_layer(nullptr);
   install_input_events(nullptr);
@@ -29,8 +33,12 @@ FakeCore::FakeCore()
       pool_(sound_->make_pool("p")),
       network_(std::make_shared<FakeNetwork>(log_)),
       stick_(std::make_shared<FakeController>()),
-      input_(std::make_shared<FakeInput>(log_, clock_, stick_)) {
+      input_(std::make_shared<FakeInput>(log_, clock_, stick_)),
+      files_(std::make_shared<FakeFiles>(log_)),
+      cipher_(std::make_shared<FakeCipher>(files_)) {
   reset_globals();
+  install_file_service(files_);
+  install_cipher_service(cipher_);
   install_clock(clock_);
   install_speech(speech_);
   install_sound_layer(sound_);

@@ -50,7 +50,14 @@ void FakeFiles::clear_calls() {
   calls_.clear();
 }
 
-void FakeFiles::record(std::string operation, std::string path, std::string argument) {
+void FakeFiles::record(std::string operation, std::string path, std::string argument,
+                       std::optional<std::string> shown) {
+  if (log_) {
+    std::string entry = operation + "(" + path;
+    const std::string& detail = shown ? *shown : argument;
+    if (!detail.empty()) entry += ", " + detail;
+    log_->add(entry + ")");
+  }
   std::lock_guard lock(mutex_);
   calls_.push_back({std::move(operation), std::move(path), std::move(argument)});
 }
@@ -70,7 +77,7 @@ bool FakeFiles::file_exists(const std::string& path) {
 
 std::string FakeFiles::file_get_contents(const std::string& path, const std::string& mode,
                                          const std::string& encoding) {
-  record("file_get_contents", path, mode + " " + encoding);
+  record("file_get_contents", path, mode + " " + encoding, mode + ", " + encoding);
   if (auto failure = failure_for("file_get_contents")) throw core::FileError(*failure);
   std::optional<std::string> bytes = contents(path);
   if (!bytes) throw core::FileError("no such file: " + path);
@@ -81,7 +88,7 @@ std::string FakeFiles::file_get_contents(const std::string& path, const std::str
 }
 
 void FakeFiles::file_put_contents(const std::string& path, std::string_view text) {
-  record("file_put_contents", path, std::string(text));
+  record("file_put_contents", path, std::string(text), std::to_string(text.size()) + " bytes");
   if (auto failure = failure_for("file_put_contents")) throw core::FileError(*failure);
   set(path, std::string(text));
 }

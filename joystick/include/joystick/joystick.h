@@ -11,8 +11,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/export.h"
 #include "core/controller.h"
 
+TARNWICK_EXPORT_BEGIN
 namespace joystick {
 
 // SDL refused a request; the message is SDL's.
@@ -76,3 +78,4 @@ class joystick_wrapper : public core::ControllerState {
 };
 
 }  // namespace joystick
+TARNWICK_EXPORT_END

@@ -1,8 +1,9 @@
 #pragma once
 // The whole game core as recording fakes. Making a FakeCore gives the test a fresh shared game
 // state with every fake installed: speech, sound layer (with the shared pool p), network n,
-// input events and window, a manual clock for timers, and writeprefs. Everything lands in one
-// ordered log, calls(). Destroying it uninstalls the fakes and resets the state again.
+// input events and window, a manual clock for timers, writeprefs, and the file service and
+// language-file cipher over in-memory files. Everything lands in one ordered log, calls().
+// Destroying it uninstalls the fakes and resets the state again.
 //
 //   core::testing::FakeCore core;
 //   core.input().script({{.pressed = {core::K_DOWN}}, {.pressed = {core::K_RETURN}}});
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "core/testing/call_log.h"
+#include "core/testing/fake_cipher.h"
 #include "core/testing/fake_controller.h"
+#include "core/testing/fake_files.h"
 #include "core/testing/fake_input.h"
 #include "core/testing/fake_network.h"
 #include "core/testing/fake_sound.h"
@@ -49,6 +52,10 @@ class FakeCore {
 
   int writeprefs_calls() const { return writeprefs_calls_; }
 
+  // The in-memory files behind the file service and the cipher.
+  FakeFiles& files() { return *files_; }
+  FakeCipher& cipher() { return *cipher_; }
+
  private:
   std::shared_ptr<CallLog> log_;
   std::shared_ptr<ManualClock> clock_;
@@ -59,6 +66,8 @@ class FakeCore {
   std::shared_ptr<FakeController> stick_;
   std::shared_ptr<FakeInput> input_;
   int writeprefs_calls_ = 0;
+  std::shared_ptr<FakeFiles> files_;
+  std::shared_ptr<FakeCipher> cipher_;
 };
 
 }  // namespace core::testing

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-namespace core::testing {
+namespace common::testing {
 
 class SdlEnvironment : public ::testing::Environment {
  public:
@@ -22,4 +22,4 @@ class SdlEnvironment : public ::testing::Environment {
 [[maybe_unused]] inline const ::testing::Environment* const sdl_environment =
     ::testing::AddGlobalTestEnvironment(new SdlEnvironment);
 
-}  // namespace core::testing
+}  // namespace common::testing

@@ -1,4 +1,4 @@
-#include "core/core_state.h"
+#include "core/state/preferences.h"
 
 #include "core/globals.h"
 #include "core/service_slot.h"

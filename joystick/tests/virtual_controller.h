@@ -1,61 +1,21 @@
 #pragma once
-// Hand-built SDL events and SDL virtual controllers for the controller tests.
+// SDL's virtual controllers for the controller tests, and the hand-built events they use.
 
 #include <SDL.h>
 
 #include <stdexcept>
 #include <string>
 
+#include "common/testing/sdl_events.h"
+
 namespace joystick_test {
 
-inline SDL_Event button_down(int button) {
-  SDL_Event event{};
-  event.type = SDL_JOYBUTTONDOWN;
-  event.jbutton.button = static_cast<Uint8>(button);
-  event.jbutton.state = SDL_PRESSED;
-  return event;
-}
-
-inline SDL_Event button_up(int button) {
-  SDL_Event event{};
-  event.type = SDL_JOYBUTTONUP;
-  event.jbutton.button = static_cast<Uint8>(button);
-  event.jbutton.state = SDL_RELEASED;
-  return event;
-}
-
-inline SDL_Event axis_motion(int axis, int value) {
-  SDL_Event event{};
-  event.type = SDL_JOYAXISMOTION;
-  event.jaxis.axis = static_cast<Uint8>(axis);
-  event.jaxis.value = static_cast<Sint16>(value);
-  return event;
-}
-
-inline SDL_Event hat_motion(int hat, Uint8 bits) {
-  SDL_Event event{};
-  event.type = SDL_JOYHATMOTION;
-  event.jhat.hat = static_cast<Uint8>(hat);
-  event.jhat.value = bits;
-  return event;
-}
-
-inline SDL_Event ball_motion(int ball, int dx, int dy) {
-  SDL_Event event{};
-  event.type = SDL_JOYBALLMOTION;
-  event.jball.ball = static_cast<Uint8>(ball);
-  event.jball.xrel = static_cast<Sint16>(dx);
-  event.jball.yrel = static_cast<Sint16>(dy);
-  return event;
-}
-
-inline SDL_Event key_down(SDL_Keycode key) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.sym = key;
-  return event;
-}
+using common::testing::axis_motion;
+using common::testing::ball_motion;
+using common::testing::button_down;
+using common::testing::button_up;
+using common::testing::hat_motion;
+using common::testing::key_down;
 
 // A controller that SDL simulates; detached again when the object goes.
 class VirtualController {

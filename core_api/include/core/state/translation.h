@@ -12,6 +12,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace core {
 
 // A text that one thread may replace while others read it.
@@ -152,3 +155,4 @@ struct TranslationState {
 };
 
 }  // namespace core
+TARNWICK_EXPORT_END
