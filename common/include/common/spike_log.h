@@ -14,6 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace common {
 
 inline constexpr double SPIKE_THRESHOLD_MS = 100.0;
@@ -42,3 +45,4 @@ std::string format_spike_line(std::time_t when, std::string_view name, double el
 void log_spike(std::string_view name, double elapsed_ms);
 
 }  // namespace common
+TARNWICK_EXPORT_END
