@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -280,6 +281,82 @@ HttpResponse http_get(const HttpGetRequest& request) {
   }
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
   return response;
+}
+
+namespace {
+
+struct DownloadSink {
+  const std::function<void(std::string_view)>* sink;
+  std::size_t limit;
+  std::size_t received = 0;
+  bool overflow = false;
+  std::exception_ptr failure;
+};
+
+std::size_t stream_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* sink = static_cast<DownloadSink*>(user);
+  const std::size_t bytes = size * count;
+  if (bytes > sink->limit - sink->received) {
+    sink->overflow = true;
+    return 0;
+  }
+  try {
+    (*sink->sink)(std::string_view(data, bytes));
+  } catch (...) {
+    // Carried across libcurl's C frames and rethrown after the transfer stops.
+    sink->failure = std::current_exception();
+    return 0;
+  }
+  sink->received += bytes;
+  return bytes;
+}
+
+}  // namespace
+
+void http_download(const HttpDownloadRequest& request,
+                   const std::function<void(std::string_view piece)>& sink) {
+  const CheckedUrl url = parse_allowed(request.url);
+  CURL* easy = thread_handle();
+  HandleCleaner cleaner{easy};
+  DownloadSink body{&sink, request.max_body_bytes, 0, false, nullptr};
+  char detail[CURL_ERROR_SIZE] = {};
+  const long timeout_ms = std::max<long>(1, static_cast<long>(request.timeout.count()));
+  const long stall_seconds =
+      std::max<long>(1, static_cast<long>((request.stall_timeout.count() + 999) / 1000));
+
+  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stall_seconds);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request.ca_file.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.ca_file.c_str());
+  if (url.loopback) curl_easy_setopt(easy, CURLOPT_PROXY, "");
+  curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, stream_body);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(request.max_body_bytes));
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
+
+  const CURLcode code = curl_easy_perform(easy);
+  if (body.failure) std::rethrow_exception(body.failure);
+  if (code != CURLE_OK) {
+    if (body.overflow || code == CURLE_FILESIZE_EXCEEDED) {
+      throw HttpError("download of " + url.loggable + " failed: larger than " +
+                      std::to_string(request.max_body_bytes) + " bytes");
+    }
+    std::string message = "download of " + url.loggable + " failed: " + curl_easy_strerror(code);
+    if (detail[0] != '\0') message += std::string(" (") + detail + ")";
+    throw HttpError(message);
+  }
 }
 
 }  // namespace common

@@ -1,6 +1,7 @@
 #pragma once
 // Recognises swipes (one or two fingers) and double taps from SDL's touch events.
 
+#include "common/export.h"
 #include <SDL_events.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "core/events.h"
 
+TARNWICK_EXPORT_BEGIN
 namespace core_standin {
 
 // Distances are fractions of the touch surface, times are SDL event timestamps.
@@ -45,3 +47,4 @@ class GestureRecognizer {
 };
 
 }  // namespace core_standin
+TARNWICK_EXPORT_END

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/controller.h"
+#include "key_script.h"
 #include "core/globals.h"
 #include "core/timer.h"
 
@@ -28,6 +29,7 @@ std::vector<SDL_Event> take_pending_events() {
 }  // namespace
 
 void SdlInput::process_events() {
+  feed_key_script();
   pressed_.clear();
   holding_.clear();
   gestures_ = {};

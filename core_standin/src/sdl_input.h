@@ -1,6 +1,7 @@
 #pragma once
 // Input events and window state from the SDL window, one pump per pass of the game loop.
 
+#include "common/export.h"
 #include <SDL_events.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "core/window.h"
 #include "gestures.h"
 
+TARNWICK_EXPORT_BEGIN
 namespace core_standin {
 
 // key_holding fires when a key goes down, again after this delay, then at this pace.
@@ -45,3 +47,4 @@ class SdlInput : public core::InputEvents, public core::GameWindow {
 };
 
 }  // namespace core_standin
+TARNWICK_EXPORT_END

@@ -2,12 +2,14 @@
 // A sound layer that plays nothing but keeps what callers read back: whether a sound is
 // loaded and playing, its volume, the listener's gain.
 
+#include "common/export.h"
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/sound.h"
 
+TARNWICK_EXPORT_BEGIN
 namespace core_standin {
 
 // How long a sound played once counts as playing.
@@ -71,3 +73,4 @@ class SilentSoundLayer : public core::SoundLayer {
 };
 
 }  // namespace core_standin
+TARNWICK_EXPORT_END

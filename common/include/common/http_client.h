@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,6 +48,23 @@ class HttpError : public std::runtime_error {
 
 // Any HTTP status comes back as a response; only transport failures throw HttpError.
 HttpResponse http_get(const HttpGetRequest& request);
+
+struct HttpDownloadRequest {
+  // https://… (or http to a loopback host); redirects are followed, to https addresses only.
+  std::string url;
+  // Whole exchange, and the longest time without a byte arriving.
+  std::chrono::milliseconds timeout{120000};
+  std::chrono::milliseconds stall_timeout{20000};
+  // A longer body fails the download.
+  std::size_t max_body_bytes = 256 * 1024 * 1024;
+  std::string ca_file;
+};
+
+// Streams the body of a successful (2xx) reply to `sink` piece by piece. Any other status, a
+// transport failure, a stall, an oversized body or a redirect to anything but https throws
+// HttpError; the sink may then have seen part of the body.
+void http_download(const HttpDownloadRequest& request,
+                   const std::function<void(std::string_view piece)>& sink);
 
 // Closes the calling thread's open connections; its next request connects anew.
 void http_close_connections();

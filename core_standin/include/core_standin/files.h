@@ -7,9 +7,11 @@
 // without the magic is plain; one with the magic that fails authentication is damaged or was
 // enciphered under another key.
 
+#include "common/export.h"
 #include <string>
 #include <string_view>
 
+TARNWICK_EXPORT_BEGIN
 namespace core_standin {
 
 // Starts with a byte that never occurs in UTF-8, so a plain language file never carries it.
@@ -23,3 +25,4 @@ void install_cipher_service();
 bool read_file_bytes(const std::string& path, std::string& bytes);
 
 }  // namespace core_standin
+TARNWICK_EXPORT_END

@@ -1,12 +1,14 @@
 #pragma once
 // The stand-in's connection to the game server: no server, only the record of what was sent.
 
+#include "common/export.h"
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/network.h"
 
+TARNWICK_EXPORT_BEGIN
 namespace core_standin {
 
 struct Command {
@@ -26,3 +28,4 @@ class RecordingNetwork : public core::Network {
 };
 
 }  // namespace core_standin
+TARNWICK_EXPORT_END

@@ -3,6 +3,9 @@
 // opens an SDL window and pumps its events, speaks to standard output, keeps the state of
 // sounds without playing them, and records the commands meant for the server.
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace core_standin {
 
 // Creates the shared game state, opens the game window and installs every stand-in service.
@@ -16,3 +19,4 @@ void shutdown();
 bool quit_requested();
 
 }  // namespace core_standin
+TARNWICK_EXPORT_END

@@ -1,0 +1,18 @@
+#pragma once
+// The stand-in core's main entry: a small game that reaches every module of the client once. It
+// is a stand-in, not a game.
+//
+// Speech goes to standard output. The environment variable TARNWICK_STANDIN_KEYS holds a key
+// script that drives it without a player: key names separated by blanks (SDL's names, such as
+// "Down" or "Return"), "type:<text>" to type into an open prompt, and "wait" for one frame. When
+// the script ends the game ends.
+
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
+namespace core_standin {
+
+void main();
+
+}  // namespace core_standin
+TARNWICK_EXPORT_END

@@ -1,0 +1,52 @@
+// The loading order of the modules: this system's modules between the game core's, as the core
+// expects them. Each row binds what the core calls of the module, so a missing or mistyped name
+// ends start-up before the game runs.
+#include "bramblet/operations.h"
+#include "core/core_modules.h"
+#include "joystick/operations.h"
+#include "startup/module_list.h"
+#include "translation/operations.h"
+
+namespace startup {
+
+namespace {
+
+using launcher::LoadedModule;
+
+// The stand-in game core is one library that offers each core module startup names.
+constexpr const char* CORE_LIBRARY = "tarnwick_core_standin";
+
+}  // namespace
+
+const std::vector<ModuleRow>& module_rows() {
+  static const std::vector<ModuleRow> rows = {
+      // The core's file services come first: the modules below call them as they load.
+      {"file_directories", CORE_LIBRARY, nullptr},
+      {"globals", CORE_LIBRARY, nullptr},
+      {"tarnwick", CORE_LIBRARY,
+       [](const LoadedModule& m) { m.bind<core::operations::main>(); }},
+      {"translation", "",
+       [](const LoadedModule& m) {
+         m.bind<translation::operations::translate>();
+         m.bind<translation::operations::translate_duration_suffix>();
+         m.bind<translation::operations::translate_text_with_trailing_duration>();
+         m.bind<translation::operations::google_translate>();
+         m.bind<translation::operations::google_get_translation_languages>();
+         m.bind<translation::operations::TRANSLATE_SERVICE_ERROR>();
+       }},
+      {"bramblet", "", [](const LoadedModule& m) { m.bind<bramblet::operations::make_bramblet>(); }},
+      {"joystick", "",
+       [](const LoadedModule& m) {
+         m.bind<joystick::operations::joystick>();
+         m.bind<joystick::operations::joystick_wrapper>();
+       }},
+      {"shared_sound_sync", CORE_LIBRARY,
+       [](const LoadedModule& m) {
+         m.bind<core::operations::has_pending_overrides>();
+         m.bind<core::operations::pack_overrides_to_sounds1>();
+       }},
+  };
+  return rows;
+}
+
+}  // namespace startup

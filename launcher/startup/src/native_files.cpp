@@ -1,0 +1,160 @@
+#include "startup/native_files.h"
+
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <random>
+
+#include "common/http_client.h"
+#include "startup/errors.h"
+
+#ifndef TARNWICK_PHONON_URL
+#define TARNWICK_PHONON_URL ""
+#endif
+#ifndef TARNWICK_PHONON_SHA256
+#define TARNWICK_PHONON_SHA256 ""
+#endif
+#ifndef TARNWICK_SODIUM_URL
+#define TARNWICK_SODIUM_URL ""
+#endif
+#ifndef TARNWICK_SODIUM_SHA256
+#define TARNWICK_SODIUM_SHA256 ""
+#endif
+#ifndef TARNWICK_SODIUM_FILE
+#define TARNWICK_SODIUM_FILE "_sodium.so"
+#endif
+
+namespace startup {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DigestDeleter {
+  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+
+class Sha256 {
+ public:
+  Sha256() : context_(EVP_MD_CTX_new()) {
+    if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1) {
+      throw StartupError("cannot start a SHA-256 digest");
+    }
+  }
+  void update(std::string_view bytes) {
+    if (EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size()) != 1) {
+      throw StartupError("SHA-256 digest failed");
+    }
+  }
+  std::string hex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_DigestFinal_ex(context_.get(), digest, &size) != 1) {
+      throw StartupError("SHA-256 digest failed");
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < size; ++i) {
+      text.push_back(digits[digest[i] >> 4]);
+      text.push_back(digits[digest[i] & 0x0F]);
+    }
+    return text;
+  }
+
+ private:
+  std::unique_ptr<EVP_MD_CTX, DigestDeleter> context_;
+};
+
+// The temporary file of a download; removed unless it was renamed into place.
+class PartialFile {
+ public:
+  explicit PartialFile(const fs::path& target) {
+    std::random_device random;
+    path_ = target;
+    path_ += ".download-" + std::to_string(random()) + ".part";
+    out_.open(path_, std::ios::binary | std::ios::trunc);
+    if (!out_) throw StartupError("cannot write " + path_.string());
+  }
+  ~PartialFile() {
+    out_.close();
+    if (!kept_) {
+      std::error_code ignored;
+      fs::remove(path_, ignored);
+    }
+  }
+  void write(std::string_view bytes) {
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out_) throw StartupError("cannot write " + path_.string());
+  }
+  void keep_as(const fs::path& target) {
+    out_.flush();
+    out_.close();
+    if (!out_) throw StartupError("cannot write " + path_.string());
+    fs::rename(path_, target);
+    kept_ = true;
+  }
+
+ private:
+  fs::path path_;
+  std::ofstream out_;
+  bool kept_ = false;
+};
+
+// Leftovers of a download that a killed process never finished.
+void remove_stale_partials(const fs::path& target) {
+  std::error_code error;
+  const std::string prefix = target.filename().string() + ".download-";
+  for (const fs::directory_entry& entry : fs::directory_iterator(target.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix) && name.ends_with(".part")) {
+      std::error_code ignored;
+      fs::remove(entry.path(), ignored);
+    }
+  }
+}
+
+}  // namespace
+
+const std::vector<NativeFile>& required_native_files() {
+  static const std::vector<NativeFile> files = {
+      {"phonon.dll", TARNWICK_PHONON_URL, TARNWICK_PHONON_SHA256},
+      {(fs::path("nacl") / TARNWICK_SODIUM_FILE).string(), TARNWICK_SODIUM_URL,
+       TARNWICK_SODIUM_SHA256},
+  };
+  return files;
+}
+
+void ensure_internal_file(const fs::path& internal, const NativeFile& file,
+                          const DownloadLimits& limits) {
+  const fs::path target = internal / file.relative_path;
+  if (fs::is_regular_file(target)) return;
+  if (file.url.empty() || file.sha256.empty()) {
+    throw StartupError("required file " + target.string() +
+                       " is missing and no download address or digest is configured for it");
+  }
+  fs::create_directories(target.parent_path());
+  remove_stale_partials(target);
+
+  PartialFile partial(target);
+  Sha256 digest;
+  common::HttpDownloadRequest request;
+  request.url = file.url;
+  request.timeout = limits.timeout;
+  request.stall_timeout = limits.stall_timeout;
+  request.max_body_bytes = limits.max_bytes;
+  request.ca_file = limits.ca_file;
+  common::http_download(request, [&](std::string_view piece) {
+    digest.update(piece);
+    partial.write(piece);
+  });
+  const std::string actual = digest.hex();
+  if (actual != file.sha256) {
+    throw StartupError("downloaded " + file.relative_path + " does not have the expected digest (" +
+                       actual + ")");
+  }
+  partial.keep_as(target);
+}
+
+}  // namespace startup

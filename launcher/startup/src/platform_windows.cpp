@@ -1,0 +1,52 @@
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "startup/platform.h"
+#include "startup/utf16.h"
+
+namespace startup::platform {
+
+std::filesystem::path executable_path() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (size == 0) throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+    if (size < buffer.size()) {
+      buffer.resize(size);
+      return std::filesystem::path(buffer);
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+void add_native_library_folders(const std::filesystem::path& working_folder) {
+  using AddFolder = void*(WINAPI*)(const wchar_t*);
+  const auto add = reinterpret_cast<AddFolder>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "AddDllDirectory")));
+  if (add == nullptr) return;
+  if (add(working_folder.wstring().c_str()) == nullptr) return;
+  if (add((working_folder / "_internal").wstring().c_str()) == nullptr) return;
+  // The sound-file library ships in _internal; its folder is added on its own, as the core's
+  // binding loads it from there.
+  HMODULE sndfile = GetModuleHandleW(L"sndfile.dll");
+  if (sndfile == nullptr) return;
+  std::wstring path(MAX_PATH, L'\0');
+  const DWORD size = GetModuleFileNameW(sndfile, path.data(), static_cast<DWORD>(path.size()));
+  if (size == 0 || size >= path.size()) return;
+  path.resize(size);
+  add(std::filesystem::path(path).parent_path().wstring().c_str());
+}
+
+void replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (MoveFileExW(from.wstring().c_str(), to.wstring().c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+    throw std::filesystem::filesystem_error(
+        "cannot replace file", from, to,
+        std::error_code(static_cast<int>(GetLastError()), std::system_category()));
+  }
+}
+
+}  // namespace startup::platform

@@ -1,0 +1,83 @@
+#include "startup/processes.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace startup {
+
+namespace {
+
+constexpr std::chrono::milliseconds TERMINATE_WAIT{200};
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  });
+  return text;
+}
+
+void end_process(ProcessTable& table, long id) {
+  const bool asked = table.terminate(id);
+  if (asked && table.wait_for_exit(id, TERMINATE_WAIT)) return;
+  // Gone, denied or still running after the wait: kill, and ignore a failure to do so.
+  table.kill(id);
+}
+
+}  // namespace
+
+const std::vector<std::string>& game_executable_names() {
+  static const std::vector<std::string> names = {"tarnwick.exe", "tarnwick_game.exe", "tarnwick",
+                                                 "tarnwick_game"};
+  return names;
+}
+
+bool is_leftover_target(const ProcessInfo& process, const std::string& working_folder,
+                        const std::vector<std::string>& target_names) {
+  const std::string name = lowered(process.executable);
+  if (std::find(target_names.begin(), target_names.end(), name) == target_names.end()) {
+    return false;
+  }
+  if (lowered(process.working_folder) == lowered(working_folder)) return true;
+  // Only the arguments after the program name count: the program's own path would name the
+  // game for every copy installed anywhere.
+  return std::any_of(process.arguments.begin(), process.arguments.end(),
+                     [](const std::string& argument) {
+                       return lowered(argument).find("tarnwick") != std::string::npos;
+                     });
+}
+
+void cleanup_leftover_processes(ProcessTable& table, const std::filesystem::path& working_folder,
+                                const std::vector<std::string>& target_names) {
+  std::vector<ProcessInfo> processes;
+  long own_id = 0;
+  try {
+    processes = table.list();
+    own_id = table.own_id();
+  } catch (const std::exception&) {
+    return;  // no usable process table: start-up goes on
+  }
+  std::string folder;
+  try {
+    folder = std::filesystem::absolute(working_folder).string();
+  } catch (const std::filesystem::filesystem_error&) {
+    return;
+  }
+  for (const ProcessInfo& process : processes) {
+    if (process.id == own_id || !is_leftover_target(process, folder, target_names)) continue;
+    try {
+      end_process(table, process.id);
+    } catch (const std::exception&) {
+      // One process's failure never stops the others.
+    }
+  }
+}
+
+void cleanup_leftover_processes() {
+  try {
+    std::unique_ptr<ProcessTable> table = system_process_table();
+    cleanup_leftover_processes(*table, std::filesystem::current_path(), game_executable_names());
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace startup

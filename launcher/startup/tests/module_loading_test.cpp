@@ -1,0 +1,71 @@
+// Loading the module list: order, checked names, and the one kind of absence that is tolerated.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "startup/module_list.h"
+#include "translation/operations.h"
+
+namespace startup_test {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::filesystem::path library_folder() {
+  const char* folder = std::getenv("TARNWICK_LIB_DIR");
+  return folder != nullptr ? folder : ".";
+}
+
+struct wrong_translate {
+  static constexpr const char* name = "translate";
+  using type = int(int);
+};
+struct no_such_name {
+  static constexpr const char* name = "no_such_name";
+  using type = void();
+};
+
+const startup::ModuleRow translation_row{
+    "translation", "",
+    [](const launcher::LoadedModule& m) { m.bind<translation::operations::translate>(); }};
+
+TEST(ModuleLoading, ATolleratedModuleThatIsNotFoundIsSkipped) {
+  const std::vector<startup::ModuleRow> rows = {
+      {"audio_streams_missing", "", nullptr, true},
+      translation_row,
+  };
+  auto loaded = startup::load_modules(rows, library_folder());
+  EXPECT_EQ(loaded.count("audio_streams_missing"), 0u);
+  EXPECT_EQ(loaded.count("translation"), 1u);
+}
+
+TEST(ModuleLoading, AnyOtherFailureEndsLoadingNamingTheModuleAndTheName) {
+  const struct {
+    const char* case_name;
+    startup::ModuleRow row;
+    const char* message;
+  } cases[] = {
+      {"missing module", {"buffer_missing", "", nullptr}, "cannot load module 'buffer_missing'"},
+      {"missing name",
+       {"translation", "", [](const launcher::LoadedModule& m) { m.bind<no_such_name>(); }},
+       "module 'translation' has no operation 'no_such_name'"},
+      {"mistyped name",
+       {"translation", "", [](const launcher::LoadedModule& m) { m.bind<wrong_translate>(); }},
+       "module 'translation' has operation 'translate' of another type"},
+      {"tolerated module whose entry is missing",
+       {"other_name", "translation", nullptr, true},
+       "module 'other_name' has no entry point"},
+  };
+  for (const auto& c : cases) {
+    try {
+      startup::load_modules({c.row}, library_folder());
+      ADD_FAILURE() << c.case_name;
+    } catch (const launcher::ModuleLoadError& error) {
+      EXPECT_THAT(error.what(), HasSubstr(c.message)) << c.case_name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace startup_test

@@ -1,0 +1,91 @@
+// The real `tarnwick` program with the stand-in core: run as a child process from a game folder
+// of its own, whose lib/ holds links to the built modules so a test can take one away.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "bramblet/archive.h"
+#include "temp_folder.h"
+
+namespace startup_test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct ProgramRun {
+  int status = -1;
+  std::string output;  // standard output and error together
+};
+
+class Program : public TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    const char* lib = std::getenv("TARNWICK_LIB_DIR");
+    ASSERT_NE(lib, nullptr);
+    const fs::path built_bin = fs::path(lib).parent_path() / "bin";
+    fs::create_directories(game() / "bin" / "_internal" / "nacl");
+    fs::create_directories(game() / "lib");
+    fs::copy_file(built_bin / "tarnwick", game() / "bin" / "tarnwick");
+    write(game() / "bin" / "_internal" / "phonon.dll", "");
+    write(game() / "bin" / "_internal" / "nacl" / "_sodium.so", "");
+    for (const fs::directory_entry& entry : fs::directory_iterator(lib)) {
+      fs::create_symlink(entry.path(), game() / "lib" / entry.path().filename());
+    }
+  }
+
+  fs::path game() const { return folder() / "game"; }
+
+  ProgramRun run(const std::string& keys) const {
+    const std::string command = "cd / && SDL_VIDEODRIVER=dummy TARNWICK_STANDIN_TRACE=1 "
+                                "TARNWICK_STANDIN_KEYS='" + keys + "' timeout 120 '" +
+                                (game() / "bin" / "tarnwick").string() + "' 2>&1";
+    ProgramRun result;
+    FILE* pipe = popen(command.c_str(), "r");
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
+      result.output.append(chunk, got);
+    }
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+  }
+};
+
+TEST_F(Program, RunsTheCoreAndAsksForOverridesTwiceAfterANormalReturn) {
+  const ProgramRun result = run("wait");
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_THAT(result.output, HasSubstr("Welcome to Tarnwick."));
+  // Once directly after main returned, once more from the exit-hook registry.
+  EXPECT_THAT(result.output, HasSubstr("Goodbye.\n[core] has_pending_overrides\n"
+                                       "[core] has_pending_overrides\n"));
+}
+
+TEST_F(Program, AMissingModuleEndsStartUpBeforeTheCoreRuns) {
+  fs::remove(game() / "lib" / "libjoystick.so");
+  const ProgramRun result = run("wait");
+  EXPECT_NE(result.status, 0);
+  EXPECT_THAT(result.output, HasSubstr("cannot load module 'joystick'"));
+  EXPECT_THAT(result.output, Not(HasSubstr("Welcome to Tarnwick.")));
+}
+
+TEST_F(Program, OverridesPackedAtExitAreSwappedInAtTheNextStart) {
+  write(game() / "bin" / "overrides" / "step.ogg", "new step");
+  ASSERT_EQ(run("wait").status, 0);
+  EXPECT_TRUE(fs::exists(game() / "bin" / "sounds1.dat"));
+  EXPECT_FALSE(fs::exists(game() / "bin" / "overrides" / "step.ogg"));
+
+  ASSERT_EQ(run("wait").status, 0);
+  EXPECT_FALSE(fs::exists(game() / "bin" / "sounds1.dat"));
+  std::unique_ptr<bramblet::bramblet> archive = bramblet::make_bramblet();
+  archive->open(game() / "bin" / "sounds.dat");
+  EXPECT_EQ(archive->get_file("step.ogg")->getvalue(), "new step");
+}
+
+}  // namespace
+}  // namespace startup_test
