@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "common/testing/library_folder.h"
 #include "startup/module_list.h"
 #include "translation/operations.h"
 
@@ -11,11 +12,6 @@ namespace startup_test {
 namespace {
 
 using ::testing::HasSubstr;
-
-std::filesystem::path library_folder() {
-  const char* folder = std::getenv("TARNWICK_LIB_DIR");
-  return folder != nullptr ? folder : ".";
-}
 
 struct wrong_translate {
   static constexpr const char* name = "translate";
@@ -30,12 +26,12 @@ const startup::ModuleRow translation_row{
     "translation", "",
     [](const launcher::LoadedModule& m) { m.bind<translation::operations::translate>(); }};
 
-TEST(ModuleLoading, ATolleratedModuleThatIsNotFoundIsSkipped) {
+TEST(ModuleLoading, AToleratedModuleThatIsNotFoundIsSkipped) {
   const std::vector<startup::ModuleRow> rows = {
       {"audio_streams_missing", "", nullptr, true},
       translation_row,
   };
-  auto loaded = startup::load_modules(rows, library_folder());
+  auto loaded = startup::load_modules(rows, common::testing::library_folder());
   EXPECT_EQ(loaded.count("audio_streams_missing"), 0u);
   EXPECT_EQ(loaded.count("translation"), 1u);
 }
@@ -59,7 +55,7 @@ TEST(ModuleLoading, AnyOtherFailureEndsLoadingNamingTheModuleAndTheName) {
   };
   for (const auto& c : cases) {
     try {
-      startup::load_modules({c.row}, library_folder());
+      startup::load_modules({c.row}, common::testing::library_folder());
       ADD_FAILURE() << c.case_name;
     } catch (const launcher::ModuleLoadError& error) {
       EXPECT_THAT(error.what(), HasSubstr(c.message)) << c.case_name;

@@ -37,7 +37,6 @@ const std::string SODIUM = std::string(100000, 's');
 class NativeFiles : public TempFolderTest {
  protected:
   void SetUp() override {
-    TempFolderTest::SetUp();
     server_.routes().Get("/phonon.dll", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(PHONON, "application/octet-stream");
     });

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "bramblet/archive.h"
+#include "common/testing/library_folder.h"
 #include "temp_folder.h"
 
 namespace startup_test {
@@ -25,10 +26,8 @@ struct ProgramRun {
 class Program : public TempFolderTest {
  protected:
   void SetUp() override {
-    TempFolderTest::SetUp();
-    const char* lib = std::getenv("TARNWICK_LIB_DIR");
-    ASSERT_NE(lib, nullptr);
-    const fs::path built_bin = fs::path(lib).parent_path() / "bin";
+    const fs::path lib = common::testing::library_folder();
+    const fs::path built_bin = lib.parent_path() / "bin";
     fs::create_directories(game() / "bin" / "_internal" / "nacl");
     fs::create_directories(game() / "lib");
     fs::copy_file(built_bin / "tarnwick", game() / "bin" / "tarnwick");
