@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Runs the whole test suite of the build that setup.sh made, headless under one X server.
+# Builds the test build (packages, configure and build through setup.sh; quick when done) and
+# runs the whole test suite headless under one X server. TARNWICK_SKIP_SETUP=1 runs the suite of
+# a build made otherwise (scripts/tsan.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
+if [ -z "${TARNWICK_SKIP_SETUP:-}" ]; then
+  BUILD_DIR="$BUILD_DIR" bash scripts/setup.sh
+fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

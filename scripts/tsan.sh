@@ -7,4 +7,4 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-O1 -g" \
   -DTARNWICK_SANITIZE=thread >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
-BUILD_DIR="$BUILD_DIR" exec bash scripts/test.sh "$@"
+TARNWICK_SKIP_SETUP=1 BUILD_DIR="$BUILD_DIR" exec bash scripts/test.sh "$@"

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "startup/platform.h"
-#include "startup/utf16.h"
+#include "utf16.h"
 
 namespace startup::platform {
 

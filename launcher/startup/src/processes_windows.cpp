@@ -10,7 +10,7 @@
 #include <string>
 
 #include "startup/processes.h"
-#include "startup/utf16.h"
+#include "utf16.h"
 
 namespace startup {
 
