@@ -1,8 +1,10 @@
 // Archive benchmarks, all in one run so the figures sit side by side:
 // - extract_file and add_file of a 200 MiB entry, with their throughput as a ratio to a plain
 //   buffered copy of the same bytes made in the same iteration (vs_plain_copy, target >= 0.8);
-// - open of archives of 1k, 10k and 100k entries, and a lookup of the last name (which must not
-//   grow with the entry count);
+// - open of archives of 1k to 1M entries, next to the index this module used to build (one heap
+//   string and one hash-map node per entry) over the same files in the same run: ns_per_entry
+//   should stay flat from 1k to 1M and the flat index be at least 3x faster at 100k and 1M;
+// - a lookup of the last name (which must not grow with the entry count);
 // - peak memory of extracting the 200 MiB entry, measured in a child process (target: about one
 //   20 MiB chunk above the baseline).
 // Every file lives in one folder under /tmp that is removed at the end.
@@ -14,11 +16,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "bramblet/archive.h"
@@ -163,16 +168,72 @@ void BM_AddFile200MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_AddFile200MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-void BM_Open(benchmark::State& state) {
+// The index as it was built before the flat one: read field by field, one heap string per name
+// and one node per name in a hash map of the first entries.
+class MapIndexReference {
+ public:
+  void open(const std::filesystem::path& path) {
+    entries_.clear();
+    first_.clear();
+    bramblet::BinaryFile file(path, bramblet::BinaryFile::Mode::read);
+    char fields[16];
+    if (file.read(fields, 16) != 16) std::abort();
+    const std::int32_t count = get_int32(fields + 8);
+    for (std::int32_t i = 0; i < count; ++i) {
+      char magic[4];
+      char record[12];
+      if (file.read(magic, 4) != 4 || file.read(record, 12) != 12) std::abort();
+      std::string name(static_cast<std::size_t>(get_int32(record)), '\0');
+      name.resize(file.read(name.data(), name.size()));
+      const std::int64_t start = file.tell();
+      entries_.push_back({std::move(name), get_int32(record + 8), start});
+      file.seek(start + get_int32(record + 8));
+    }
+    first_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) first_.try_emplace(entries_[i].name, i);
+  }
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  static std::int32_t get_int32(const char* p) {
+    std::int32_t value;
+    std::memcpy(&value, p, 4);
+    return value;
+  }
+  struct Entry {
+    std::string name;
+    std::int64_t content_length;
+    std::int64_t start_offset;
+  };
+  std::vector<Entry> entries_;
+  std::unordered_map<std::string_view, std::size_t> first_;
+};
+
+template <typename Index>
+void open_many(benchmark::State& state) {
   const std::filesystem::path& path = many_archive(state.range(0));
-  bramblet::bramblet archive;
+  Index index;
   for (auto _ : state) {
-    archive.open(path);
-    benchmark::DoNotOptimize(archive.file_count());
+    index.open(path);
+    benchmark::DoNotOptimize(&index);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["ns_per_entry"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * state.range(0)) * 1e-9,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Open)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_Open(benchmark::State& state) { open_many<bramblet::bramblet>(state); }
+void BM_OpenMapIndexReference(benchmark::State& state) { open_many<MapIndexReference>(state); }
+// Each size runs the flat index and the reference back to back.
+BENCHMARK(BM_Open)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenMapIndexReference)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenMapIndexReference)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenMapIndexReference)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenMapIndexReference)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_LookupLastName(benchmark::State& state) {
   bramblet::bramblet archive;
@@ -180,7 +241,7 @@ void BM_LookupLastName(benchmark::State& state) {
   const std::string last = entry_name(state.range(0) - 1);
   for (auto _ : state) benchmark::DoNotOptimize(archive.file_exists(last));
 }
-BENCHMARK(BM_LookupLastName)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_LookupLastName)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 
 void BM_GetFileLastName(benchmark::State& state) {
   bramblet::bramblet archive;

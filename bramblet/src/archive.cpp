@@ -19,10 +19,14 @@ bramblet::~bramblet() {
 }
 
 void bramblet::close() {
+  files_.release();
+  close_file();
+}
+
+void bramblet::close_file() {
   if (!active()) return;
   BinaryFile closing = std::move(fileobj_);
   files_.clear();
-  first_by_name_.clear();
   mode_ = BRAM_CLOSED;
   complete_end_ = 0;
   closing.close();

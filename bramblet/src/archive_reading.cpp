@@ -18,16 +18,15 @@ bool read_magic(BinaryFile& archive) {
          std::memcmp(bytes, format::magic.data(), sizeof bytes) == 0;
 }
 
+// The three integers of a header or entry record.
 struct Fields {
   std::int32_t first;
   std::int32_t second;
   std::int32_t third;
 };
 
-Fields read_fields(BinaryFile& archive, const char* record_name) {
-  char bytes[format::fields_size];
-  const std::size_t got = archive.read(bytes, sizeof bytes);
-  if (got != sizeof bytes) {
+Fields decode_fields(const char* bytes, std::size_t got, const char* record_name) {
+  if (got != format::fields_size) {
     throw TruncatedBramblet(std::string("Truncated ") + record_name + ": expected 12 bytes, found " +
                             std::to_string(got));
   }
@@ -37,76 +36,80 @@ Fields read_fields(BinaryFile& archive, const char* record_name) {
 }  // namespace
 
 void bramblet::open(const std::filesystem::path& filename) {
-  close();
+  // The index's memory serves the new index.
+  close_file();
   fileobj_ = BinaryFile(filename, BinaryFile::Mode::read);
   mode_ = BRAM_READ;
   try {
     index_entries();
   } catch (...) {
     // The entries indexed before the failure stay readable.
-    index_names();
+    files_.build_lookup();
     throw;
   }
-  index_names();
+  files_.build_lookup();
 }
 
 void bramblet::index_entries() {
   if (!read_magic(fileobj_)) throw BadBramblet("Invalid header");
-  const std::int32_t count = read_fields(fileobj_, "header").second;
+  char header_fields[format::fields_size];
+  const std::int32_t count =
+      decode_fields(header_fields, fileobj_.read(header_fields, sizeof header_fields), "header").second;
+  // The size is taken once, not per entry. Each entry takes at least 16 bytes of the file, so the
+  // count from an untrusted header never drives more work or memory than the file's own size allows.
   const std::int64_t file_size = fileobj_.size();
-  // Each entry takes at least 16 bytes of the file, so the count from an untrusted header never
-  // drives more work or memory than the file's own size allows.
+  files_.clear(file_size);
+  files_.reserve_entries(count);
   for (std::int32_t i = 0; i < count; ++i) {
-    if (!read_magic(fileobj_)) throw BadBramblet("Abrupt ending to data");
-    const Fields fields = read_fields(fileobj_, "entry record");
+    // The magic and the three integers in one read.
+    char record[format::record_size];
+    const std::size_t got = fileobj_.read(record, sizeof record);
+    if (got < format::magic.size() ||
+        std::memcmp(record, format::magic.data(), format::magic.size()) != 0) {
+      throw BadBramblet("Abrupt ending to data");
+    }
+    const Fields fields = decode_fields(record + format::magic.size(), got - format::magic.size(), "entry record");
     const std::int32_t name_length = fields.first;
     const std::int32_t content_length = fields.third;
     if (name_length < 0 || content_length < 0) throw BadBramblet("Abrupt ending to data");  // a negative length cannot describe real data
-    // A name never reserves more than the file holds; the size is taken once, not per entry.
-    std::string name(
-        static_cast<std::size_t>(std::clamp<std::int64_t>(file_size - fileobj_.tell(), 0, name_length)),
-        '\0');
-    name.resize(fileobj_.read(name.data(), name.size()));
+    // A name never takes more than the file still holds.
+    const auto room =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(file_size - fileobj_.tell(), 0, name_length));
+    const std::size_t name_got = fileobj_.read(files_.name_space(room), room);
     const std::int64_t start_offset = fileobj_.tell();
-    files_.emplace_back(std::move(name), content_length, start_offset);
+    files_.add(name_got, content_length, start_offset);
     fileobj_.seek(start_offset + content_length);
   }
 }
 
-void bramblet::index_names() {
-  first_by_name_.reserve(files_.size());
-  for (std::size_t i = 0; i < files_.size(); ++i) first_by_name_.try_emplace(files_[i].name, i);
+std::optional<file> bramblet::get_fileobj(std::string_view filename) const {
+  return files_.first_named(filename);
 }
 
-const file* bramblet::get_fileobj(std::string_view filename) const {
-  const auto found = first_by_name_.find(filename);
-  return found == first_by_name_.end() ? nullptr : &files_[found->second];
-}
-
-std::optional<std::vector<std::string>> bramblet::list_files() const {
-  if (mode_ != BRAM_READ) return std::nullopt;
+NameList bramblet::list_files() const {
+  if (mode_ != BRAM_READ) return NameList();
   std::vector<std::string> names;
   names.reserve(files_.size());
-  for (const file& entry : files_) names.push_back(entry.name);
-  return names;
+  for (const file& entry : files_) names.emplace_back(entry.name);
+  return NameList(std::move(names));
 }
 
 std::optional<ByteStream> bramblet::get_file(std::string_view internal_name) {
   if (mode_ != BRAM_READ) return std::nullopt;
-  const file* entry = get_fileobj(internal_name);
-  if (entry == nullptr) return std::nullopt;
+  const std::optional<file> entry = get_fileobj(internal_name);
+  if (!entry) return std::nullopt;
   fileobj_.seek(entry->start_offset);
   return ByteStream(fileobj_.read_at_most(entry->content_length));
 }
 
 bool bramblet::file_exists(std::string_view filename) const {
-  return mode_ == BRAM_READ && get_fileobj(filename) != nullptr;
+  return mode_ == BRAM_READ && get_fileobj(filename).has_value();
 }
 
 bool bramblet::extract_file(std::string_view internal_name, const std::filesystem::path& file_on_disk) {
   if (mode_ != BRAM_READ) return false;
-  const file* entry = get_fileobj(internal_name);
-  if (entry == nullptr) return false;
+  const std::optional<file> entry = get_fileobj(internal_name);
+  if (!entry) return false;
   // Truncating the output would otherwise wipe the archive before its entry is read.
   if (fileobj_.is_same_file(file_on_disk)) {
     throw std::filesystem::filesystem_error("cannot extract an entry over the archive it comes from",

@@ -96,7 +96,7 @@ TEST_F(ArchiveReading, AnEmptyListIsNotNothing) {
   bramblet::bramblet archive;
   archive.open(path("empty.dat"));
   ASSERT_TRUE(archive.list_files().has_value());
-  EXPECT_TRUE(archive.list_files()->empty());
+  EXPECT_TRUE(archive.list_files().empty());
   EXPECT_EQ(archive.file_count(), 0);
   EXPECT_FALSE(archive.file_exists(""));
 }
@@ -131,6 +131,31 @@ TEST_F(ArchiveReading, FileErrorsReachTheCaller) {
   std::filesystem::create_directory(path("folder"));
   EXPECT_THROW(archive.open(path("folder")), std::filesystem::filesystem_error);
   EXPECT_EQ(archive.mode(), bramblet::BRAM_CLOSED);
+}
+
+template <typename T>
+concept Dereferenceable = requires(T list) { *list; };
+
+// The list is the range itself and owns its names: walking a temporary one, or taking its names
+// out of a temporary, stays valid (ASan would see a dangling walk), and there is no dereference
+// that could hand out a reference into a temporary.
+TEST_F(ArchiveReading, ListedNamesCannotDangle) {
+  bramblet::bramblet archive;
+  archive.open(path("a.dat"));
+  static_assert(!Dereferenceable<decltype(archive.list_files())>);
+  std::vector<std::string> walked;
+  for (const std::string& name : archive.list_files()) walked.push_back(name);
+  EXPECT_EQ(walked, (std::vector<std::string>{"music/a.ogg", "x", "x", "zero"}));
+  walked.clear();
+  for (const std::string& name : archive.list_files().names()) walked.push_back(name);
+  EXPECT_EQ(walked.size(), 4u);
+  const std::string last = archive.list_files()[3];
+  EXPECT_EQ(last, "zero");
+
+  // A list outlives the archive's index.
+  const bramblet::NameList kept = archive.list_files();
+  archive.close();
+  EXPECT_EQ(kept, (std::vector<std::string>{"music/a.ogg", "x", "x", "zero"}));
 }
 
 TEST_F(ArchiveReading, RefusedArchiveStaysOpenUntilClosed) {

@@ -13,29 +13,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "bramblet/binary_file.h"
 #include "bramblet/byte_stream.h"
+#include "bramblet/entry_index.h"
 #include "bramblet/errors.h"
+#include "bramblet/name_list.h"
 #include "bramblet/read_buffered.h"
+#include "common/module.h"
 
-namespace bramblet {
+namespace bramblet TARNWICK_EXPORT {
 
 inline constexpr int BRAM_CLOSED = -1;
 inline constexpr int BRAM_READ = 0;
 inline constexpr int BRAM_CREATE = 1;
-
-// One indexed entry: its stored name, its content length and where its content begins.
-struct file {
-  file(std::string name, std::int64_t content_length, std::int64_t start_offset = 0)
-      : name(std::move(name)), content_length(content_length), start_offset(start_offset) {}
-
-  std::string name;
-  std::int64_t content_length;
-  std::int64_t start_offset;
-};
 
 class bramblet {
  public:
@@ -50,7 +41,7 @@ class bramblet {
   bool active() const { return fileobj_.is_open(); }
   int mode() const { return mode_; }
   // The index of an archive opened for reading, in file order; empty in the other modes.
-  const std::vector<file>& files() const { return files_; }
+  const EntryIndex& files() const { return files_; }
 
   void close();
 
@@ -62,7 +53,7 @@ class bramblet {
   // Reading.
   void open(const std::filesystem::path& filename);
   // Every name in file order, duplicates included; nothing unless reading.
-  std::optional<std::vector<std::string>> list_files() const;
+  NameList list_files() const;
   // The content of the first entry of that name; nothing unless reading or when absent.
   std::optional<ByteStream> get_file(std::string_view internal_name);
   bool file_exists(std::string_view filename) const;
@@ -71,28 +62,28 @@ class bramblet {
   std::int64_t file_count() const;
 
  private:
+  // Closes the archive file and empties the index, keeping the index's memory for the next
+  // open; close and the end of life release it.
+  void close_file();
   std::int32_t get_files_added();
   void set_files_added(std::int32_t num);
-  const file* get_fileobj(std::string_view filename) const;
+  std::optional<file> get_fileobj(std::string_view filename) const;
 
   void index_entries();
-  void index_names();
   std::int32_t next_count();
   void begin_entry(std::string_view internal_name, std::int64_t content_length);
   void finish_entry(std::int32_t count);
   void discard_unfinished_entry() noexcept;
 
   BinaryFile fileobj_;
-  std::vector<file> files_;
+  EntryIndex files_;
   int mode_ = BRAM_CLOSED;
-  // First entry of each name; its keys view the names held in files_.
-  std::unordered_map<std::string_view, std::size_t> first_by_name_;
   // End of the last complete entry while creating: a failed add is cut back to it.
   std::int64_t complete_end_ = 0;
 };
 
 // The factory the module's table hands out under "bramblet".
 using BrambletFactory = std::unique_ptr<bramblet>();
-std::unique_ptr<bramblet> make_bramblet();
+TARNWICK_EXPORT std::unique_ptr<bramblet> make_bramblet();
 
 }  // namespace bramblet

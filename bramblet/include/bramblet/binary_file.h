@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
-namespace bramblet {
+#include "common/module.h"
+
+namespace bramblet TARNWICK_EXPORT {
 
 class BinaryFile {
  public:

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace bramblet {
+#include "common/module.h"
+
+namespace bramblet TARNWICK_EXPORT {
 
 class ByteStream {
  public:

@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace bramblet {
+#include "common/module.h"
+
+namespace bramblet TARNWICK_EXPORT {
 
 // A malformed archive. `reason` is "Invalid header" or "Abrupt ending to data" (also given for a
 // negative length field); the message text is the reason itself.

@@ -10,8 +10,9 @@
 #include <string_view>
 
 #include "bramblet/binary_file.h"
+#include "common/module.h"
 
-namespace bramblet {
+namespace bramblet TARNWICK_EXPORT {
 
 class ChunkReader {
  public:
@@ -60,6 +61,6 @@ class ChunkReader {
   std::size_t capacity_ = 0;
 };
 
-ChunkReader read_buffered(BinaryFile& f, std::int64_t buffsize, std::int64_t until = 0);
+TARNWICK_EXPORT ChunkReader read_buffered(BinaryFile& f, std::int64_t buffsize, std::int64_t until = 0);
 
 }  // namespace bramblet
