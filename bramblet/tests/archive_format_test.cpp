@@ -15,17 +15,17 @@ using bramblet_test::archive_header;
 using bramblet_test::bytes;
 using bramblet_test::entry;
 using bramblet_test::le32;
-using bramblet_test::read_all;
-using bramblet_test::write_all;
+using common::testing::read_file;
+using common::testing::write_file;
 
-class ArchiveFormat : public bramblet_test::TempDirTest {};
+class ArchiveFormat : public common::testing::TempFolderTest {};
 
 TEST_F(ArchiveFormat, EmptyArchiveIsTheBareHeader) {
   bramblet::bramblet archive;
   archive.create(path("empty.dat"));
   EXPECT_TRUE(archive.active());
   archive.close();
-  EXPECT_EQ(read_all(path("empty.dat")), bytes({0x53, 0x46, 0x50, 0x76, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(read_file(path("empty.dat")), bytes({0x53, 0x46, 0x50, 0x76, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(ArchiveFormat, OneEntryArchiveMatchesByteForByte) {
@@ -37,7 +37,7 @@ TEST_F(ArchiveFormat, OneEntryArchiveMatchesByteForByte) {
       bytes({0x53, 0x46, 0x50, 0x76, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,  // header, count 1
              0x53, 0x46, 0x50, 0x76, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0,  // entry record
              0x61, 0x78, 0x79, 0x7A});
-  EXPECT_EQ(read_all(path("one.dat")), expected);
+  EXPECT_EQ(read_file(path("one.dat")), expected);
 
   archive.open(path("one.dat"));
   ASSERT_EQ(archive.files().size(), 1u);
@@ -50,7 +50,7 @@ TEST_F(ArchiveFormat, EmptyNameAndContentTakeSixteenBytes) {
   archive.create(path("a.dat"));
   ASSERT_TRUE(archive.add_bytes("", ""));
   archive.close();
-  EXPECT_EQ(read_all(path("a.dat")), archive_header(1) + "SFPv" + std::string(12, '\0'));
+  EXPECT_EQ(read_file(path("a.dat")), archive_header(1) + "SFPv" + std::string(12, '\0'));
 }
 
 TEST_F(ArchiveFormat, TextNameIsStoredAsItsUtf8Bytes) {
@@ -58,13 +58,13 @@ TEST_F(ArchiveFormat, TextNameIsStoredAsItsUtf8Bytes) {
   archive.create(path("a.dat"));
   ASSERT_TRUE(archive.add_bytes("", "\xC3\xA9"));  // é
   archive.close();
-  EXPECT_EQ(read_all(path("a.dat")).substr(16), "SFPv" + le32(2) + le32(0) + le32(0) + "\xC3\xA9");
+  EXPECT_EQ(read_file(path("a.dat")).substr(16), "SFPv" + le32(2) + le32(0) + le32(0) + "\xC3\xA9");
 }
 
 TEST_F(ArchiveFormat, VersionAndReservedFieldsAreIgnored) {
   const std::string odd = "SFPv" + le32(2) + le32(1) + le32(77) +  //
                           "SFPv" + le32(1) + le32(-9) + le32(2) + "n" + "hi" + "trailing";
-  write_all(path("odd.dat"), odd);
+  write_file(path("odd.dat"), odd);
   bramblet::bramblet archive;
   archive.open(path("odd.dat"));
   ASSERT_EQ(archive.file_count(), 1);
@@ -72,9 +72,9 @@ TEST_F(ArchiveFormat, VersionAndReservedFieldsAreIgnored) {
 }
 
 TEST_F(ArchiveFormat, CountGovernsWhichEntriesExist) {
-  write_all(path("zero.dat"), archive_header(0) + entry("x", "1"));
-  write_all(path("negative.dat"), archive_header(-4) + entry("x", "1"));
-  write_all(path("partial.dat"), archive_header(1) + entry("x", "1") + "SFPv" + le32(1));
+  write_file(path("zero.dat"), archive_header(0) + entry("x", "1"));
+  write_file(path("negative.dat"), archive_header(-4) + entry("x", "1"));
+  write_file(path("partial.dat"), archive_header(1) + entry("x", "1") + "SFPv" + le32(1));
   for (const char* name : {"zero.dat", "negative.dat"}) {
     bramblet::bramblet archive;
     archive.open(path(name));
@@ -161,12 +161,12 @@ std::vector<Malformed> malformed_archives() {
   };
 }
 
-class MalformedArchive : public bramblet_test::TempDirTest,
+class MalformedArchive : public common::testing::TempFolderTest,
                          public ::testing::WithParamInterface<Malformed> {};
 
 TEST_P(MalformedArchive, IsRefusedWithItsReasonAndKeepsEarlierEntries) {
   const Malformed& c = GetParam();
-  write_all(path("bad.dat"), c.content);
+  write_file(path("bad.dat"), c.content);
   bramblet::bramblet archive;
   std::function<void()> open = [&] { archive.open(path("bad.dat")); };
   if (c.bad_reason) {
@@ -203,14 +203,14 @@ INSTANTIATE_TEST_SUITE_P(Refusals, MalformedArchive, ::testing::ValuesIn(malform
                          });
 
 TEST_F(ArchiveFormat, EntryCutShortReadsWhatTheFileHolds) {
-  write_all(path("cut.dat"), archive_header(1) + "SFPv" + le32(1) + le32(0) + le32(100) + "a" + "0123");
+  write_file(path("cut.dat"), archive_header(1) + "SFPv" + le32(1) + le32(0) + le32(100) + "a" + "0123");
   bramblet::bramblet archive;
   archive.open(path("cut.dat"));
   ASSERT_EQ(archive.files().size(), 1u);
   EXPECT_EQ(archive.files()[0].content_length, 100);
   EXPECT_EQ(archive.get_file("a")->getvalue(), "0123");
   ASSERT_TRUE(archive.extract_file("a", path("a.out")));
-  EXPECT_EQ(read_all(path("a.out")), "0123");
+  EXPECT_EQ(read_file(path("a.out")), "0123");
 }
 
 }  // namespace

@@ -10,14 +10,13 @@ namespace {
 
 using bramblet_test::archive_header;
 using bramblet_test::entry;
-using bramblet_test::read_all;
-using bramblet_test::write_all;
+using common::testing::read_file;
+using common::testing::write_file;
 
-class ArchiveReading : public bramblet_test::TempDirTest {
+class ArchiveReading : public common::testing::TempFolderTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    write_all(path("a.dat"), archive_header(4) + entry("music/a.ogg", "AAAA") + entry("x", "first") +
+    write_file(path("a.dat"), archive_header(4) + entry("music/a.ogg", "AAAA") + entry("x", "first") +
                                  entry("x", "second") + entry("zero", "") + "trailing");
   }
 };
@@ -60,9 +59,9 @@ TEST_F(ArchiveReading, StreamsAreIndependentAndStartAtZero) {
 TEST_F(ArchiveReading, ExtractWritesExactlyTheEntry) {
   bramblet::bramblet archive;
   archive.open(path("a.dat"));
-  write_all(path("out"), "longer previous content");
+  write_file(path("out"), "longer previous content");
   ASSERT_TRUE(archive.extract_file("x", path("out")));
-  EXPECT_EQ(read_all(path("out")), "first");
+  EXPECT_EQ(read_file(path("out")), "first");
   ASSERT_TRUE(archive.extract_file("zero", path("zero.out")));
   EXPECT_TRUE(std::filesystem::exists(path("zero.out")));
   EXPECT_EQ(std::filesystem::file_size(path("zero.out")), 0u);
@@ -92,7 +91,7 @@ TEST_F(ArchiveReading, NothingIsReadOutsideReadMode) {
 }
 
 TEST_F(ArchiveReading, AnEmptyListIsNotNothing) {
-  write_all(path("empty.dat"), archive_header(0));
+  write_file(path("empty.dat"), archive_header(0));
   bramblet::bramblet archive;
   archive.open(path("empty.dat"));
   ASSERT_TRUE(archive.list_files().has_value());
@@ -104,7 +103,7 @@ TEST_F(ArchiveReading, AnEmptyListIsNotNothing) {
 TEST_F(ArchiveReading, TheIndexIsNotRefreshedFromDisk) {
   bramblet::bramblet archive;
   archive.open(path("a.dat"));
-  write_all(path("a.dat"), archive_header(1) + entry("other", "z"));
+  write_file(path("a.dat"), archive_header(1) + entry("other", "z"));
   EXPECT_EQ(archive.file_count(), 4);
   EXPECT_FALSE(archive.file_exists("other"));
 }
@@ -117,11 +116,11 @@ TEST_F(ArchiveReading, FileErrorsReachTheCaller) {
   EXPECT_EQ(archive.file_count(), 4);
 
   // Extracting over the archive itself is refused instead of wiping it.
-  const std::string archive_bytes = read_all(path("a.dat"));
+  const std::string archive_bytes = read_file(path("a.dat"));
   EXPECT_THROW(archive.extract_file("x", path("a.dat")), std::filesystem::filesystem_error);
   std::filesystem::create_hard_link(path("a.dat"), path("link.dat"));
   EXPECT_THROW(archive.extract_file("x", path("link.dat")), std::filesystem::filesystem_error);
-  EXPECT_EQ(read_all(path("a.dat")), archive_bytes);
+  EXPECT_EQ(read_file(path("a.dat")), archive_bytes);
   EXPECT_EQ(archive.get_file("x")->getvalue(), "first");
 
   EXPECT_THROW(archive.open(path("missing.dat")), std::filesystem::filesystem_error);
@@ -159,7 +158,7 @@ TEST_F(ArchiveReading, ListedNamesCannotDangle) {
 }
 
 TEST_F(ArchiveReading, RefusedArchiveStaysOpenUntilClosed) {
-  write_all(path("bad.dat"), "not an archive");
+  write_file(path("bad.dat"), "not an archive");
   bramblet::bramblet archive;
   EXPECT_THROW(archive.open(path("bad.dat")), bramblet::BadBramblet);
   EXPECT_TRUE(archive.active());

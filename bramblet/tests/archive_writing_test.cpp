@@ -15,55 +15,55 @@ namespace {
 
 using bramblet_test::archive_header;
 using bramblet_test::entry;
-using bramblet_test::read_all;
-using bramblet_test::write_all;
+using common::testing::read_file;
+using common::testing::write_file;
 
-class ArchiveWriting : public bramblet_test::TempDirTest {};
+class ArchiveWriting : public common::testing::TempFolderTest {};
 
 TEST_F(ArchiveWriting, EntriesFollowInAddOrderAndTheCountKeepsUp) {
-  write_all(path("source.txt"), "from disk");
-  write_all(path("empty.txt"), "");
+  write_file(path("source.txt"), "from disk");
+  write_file(path("empty.txt"), "");
   bramblet::bramblet archive;
   archive.create(path("a.dat"));
   EXPECT_EQ(archive.mode(), bramblet::BRAM_CREATE);
   EXPECT_EQ(archive.file_count(), -1);
   ASSERT_TRUE(archive.add_bytes("one", "n1"));
-  EXPECT_EQ(read_all(path("a.dat")).substr(0, 16), archive_header(1));
+  EXPECT_EQ(read_file(path("a.dat")).substr(0, 16), archive_header(1));
   ASSERT_TRUE(archive.add_file(path("source.txt"), "music/a.ogg"));
   ASSERT_TRUE(archive.add_file(path("empty.txt"), "empty"));
   ASSERT_TRUE(archive.add_bytes("", "n1"));
   // The archive is complete after every add, before any close.
-  EXPECT_EQ(read_all(path("a.dat")), archive_header(4) + entry("n1", "one") +
+  EXPECT_EQ(read_file(path("a.dat")), archive_header(4) + entry("n1", "one") +
                                          entry("music/a.ogg", "from disk") + entry("empty", "") +
                                          entry("n1", ""));
 }
 
 TEST_F(ArchiveWriting, AddsOutsideCreateModeReturnFalseAndWriteNothing) {
-  write_all(path("source.txt"), "data");
+  write_file(path("source.txt"), "data");
   bramblet::bramblet fresh;
   EXPECT_FALSE(fresh.add_bytes("x", "x"));
   EXPECT_FALSE(fresh.add_file(path("source.txt"), "x"));
   // Not even a missing source is opened when the mode is wrong.
   EXPECT_FALSE(fresh.add_file(path("missing"), "x"));
 
-  write_all(path("r.dat"), archive_header(1) + entry("a", "b"));
+  write_file(path("r.dat"), archive_header(1) + entry("a", "b"));
   bramblet::bramblet reading;
   reading.open(path("r.dat"));
   EXPECT_FALSE(reading.add_bytes("x", "x"));
   EXPECT_FALSE(reading.add_file(path("source.txt"), "x"));
-  EXPECT_EQ(read_all(path("r.dat")), archive_header(1) + entry("a", "b"));
+  EXPECT_EQ(read_file(path("r.dat")), archive_header(1) + entry("a", "b"));
   EXPECT_EQ(reading.list_files(), std::vector<std::string>{"a"});
 }
 
 TEST_F(ArchiveWriting, CreateTruncatesAndClosesWhatWasOpen) {
-  write_all(path("a.dat"), archive_header(1) + entry("old", "content"));
+  write_file(path("a.dat"), archive_header(1) + entry("old", "content"));
   bramblet::bramblet archive;
   archive.open(path("a.dat"));
   ASSERT_EQ(archive.file_count(), 1);
   archive.create(path("a.dat"));
   EXPECT_TRUE(archive.files().empty());
   EXPECT_EQ(archive.file_count(), -1);
-  EXPECT_EQ(read_all(path("a.dat")), archive_header(0));
+  EXPECT_EQ(read_file(path("a.dat")), archive_header(0));
 }
 
 TEST_F(ArchiveWriting, CloseIsHarmlessWhenRepeated) {
@@ -76,7 +76,7 @@ TEST_F(ArchiveWriting, CloseIsHarmlessWhenRepeated) {
   archive.close();
   archive.close();
   EXPECT_FALSE(archive.active());
-  EXPECT_EQ(read_all(path("a.dat")), archive_header(1) + entry("x", "x"));
+  EXPECT_EQ(read_file(path("a.dat")), archive_header(1) + entry("x", "x"));
 }
 
 TEST_F(ArchiveWriting, DestructionClosesTheArchive) {
@@ -108,7 +108,7 @@ TEST_F(ArchiveWriting, FileErrorsReachTheCaller) {
   if (std::filesystem::exists("/proc/version")) {
     EXPECT_THROW(archive.add_file("/proc/version", "x"), std::filesystem::filesystem_error);
   }
-  EXPECT_EQ(read_all(path("a.dat")), archive_header(1) + entry("one", "1"));
+  EXPECT_EQ(read_file(path("a.dat")), archive_header(1) + entry("one", "1"));
 }
 
 // Lets writes past `limit` bytes fail with EFBIG, as a full disk or quota would.
@@ -135,15 +135,15 @@ TEST_F(ArchiveWriting, FailedAddIsCutBackSoLaterEntriesStayReadable) {
   bramblet::bramblet archive;
   archive.create(path("a.dat"));
   ASSERT_TRUE(archive.add_bytes("before", "a"));
-  const std::string complete = read_all(path("a.dat"));
-  write_all(path("big.txt"), std::string(4000, 'z'));
+  const std::string complete = read_file(path("a.dat"));
+  write_file(path("big.txt"), std::string(4000, 'z'));
   {
     // The entry's record and part of its content fit under the limit; the rest does not.
     FileSizeLimit limit(complete.size() + 1000);
     EXPECT_THROW(archive.add_bytes(std::string(4000, 'y'), "b"), std::filesystem::filesystem_error);
-    EXPECT_EQ(read_all(path("a.dat")), complete);
+    EXPECT_EQ(read_file(path("a.dat")), complete);
     EXPECT_THROW(archive.add_file(path("big.txt"), "c"), std::filesystem::filesystem_error);
-    EXPECT_EQ(read_all(path("a.dat")), complete);
+    EXPECT_EQ(read_file(path("a.dat")), complete);
   }
   ASSERT_TRUE(archive.add_bytes("after", "d"));
   ASSERT_TRUE(archive.add_file(path("big.txt"), "e"));
@@ -160,15 +160,15 @@ TEST_F(ArchiveWriting, SourceShorterThanItsSizeIsRefusedAndCutBack) {
   // sysfs attributes report a size of a page but hold only a few bytes.
   const std::filesystem::path source = "/sys/devices/system/cpu/online";
   std::error_code ignored;
-  if (std::filesystem::file_size(source, ignored) <= read_all(source).size()) {
+  if (std::filesystem::file_size(source, ignored) <= read_file(source).size()) {
     GTEST_SKIP() << "no file here reports more bytes than it holds";
   }
   bramblet::bramblet archive;
   archive.create(path("a.dat"));
   archive.add_bytes("1", "one");
-  const std::string complete = read_all(path("a.dat"));
+  const std::string complete = read_file(path("a.dat"));
   EXPECT_THROW(archive.add_file(source, "cpus"), std::filesystem::filesystem_error);
-  EXPECT_EQ(read_all(path("a.dat")), complete);
+  EXPECT_EQ(read_file(path("a.dat")), complete);
   ASSERT_TRUE(archive.add_bytes("2", "two"));
   archive.open(path("a.dat"));
   EXPECT_EQ(archive.list_files(), (std::vector<std::string>{"one", "two"}));
@@ -189,11 +189,11 @@ TEST_F(ArchiveWriting, LengthsBeyondTheFieldsAreRefusedBeforeWriting) {
   bramblet::bramblet archive;
   archive.create(path("a.dat"));
   archive.add_bytes("1", "one");
-  const std::string complete = read_all(path("a.dat"));
+  const std::string complete = read_file(path("a.dat"));
   EXPECT_THROW(archive.add_bytes(huge, "content"), std::length_error);
   EXPECT_THROW(archive.add_bytes("x", huge), std::length_error);
   EXPECT_THROW(archive.add_file(path("big.bin"), "content"), std::length_error);
-  EXPECT_EQ(read_all(path("a.dat")), complete);
+  EXPECT_EQ(read_file(path("a.dat")), complete);
   EXPECT_TRUE(archive.add_bytes("2", "two"));
   munmap(region, too_long);
   archive.open(path("a.dat"));
@@ -209,7 +209,7 @@ TEST_F(ArchiveWriting, FullEntryCountIsRefusedBeforeWriting) {
   patch.write(bramblet_test::le32(INT32_MAX).data(), 4);
   patch.close();
   EXPECT_THROW(archive.add_bytes("x", "x"), std::length_error);
-  EXPECT_EQ(read_all(path("a.dat")).size(), 16u);
+  EXPECT_EQ(read_file(path("a.dat")).size(), 16u);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace {
 
 using bramblet_test::archive_header;
 using bramblet_test::entry;
-using bramblet_test::write_all;
+using common::testing::write_file;
 
-class ArchiveLookup : public bramblet_test::TempDirTest {};
+class ArchiveLookup : public common::testing::TempFolderTest {};
 
 // Names of every length around the hash's word boundaries, names that are prefixes of one
 // another, that differ only in their last byte or hold NUL bytes; each written three times in
@@ -48,7 +48,7 @@ TEST_F(ArchiveLookup, FirstEntryOfEveryNameIsFound) {
       ++count;
     }
   }
-  write_all(path("many.dat"), archive_header(count) + bytes);
+  write_file(path("many.dat"), archive_header(count) + bytes);
 
   bramblet::bramblet archive;
   archive.open(path("many.dat"));
@@ -65,7 +65,7 @@ TEST_F(ArchiveLookup, FirstEntryOfEveryNameIsFound) {
 }
 
 TEST_F(ArchiveLookup, IndexedRecordsViewTheirNames) {
-  write_all(path("a.dat"), archive_header(3) + entry("first", "1") + entry("", "22") + entry("third", "333"));
+  write_file(path("a.dat"), archive_header(3) + entry("first", "1") + entry("", "22") + entry("third", "333"));
   bramblet::bramblet archive;
   archive.open(path("a.dat"));
   const bramblet::EntryIndex& files = archive.files();
@@ -83,7 +83,7 @@ TEST_F(ArchiveLookup, IndexedRecordsViewTheirNames) {
   EXPECT_EQ(archive.get_file("")->getvalue(), "22");
 
   // Opened again, the index is built anew: nothing of the earlier archive is found.
-  write_all(path("b.dat"), archive_header(1) + entry("other", "x"));
+  write_file(path("b.dat"), archive_header(1) + entry("other", "x"));
   archive.open(path("b.dat"));
   EXPECT_FALSE(archive.file_exists("first"));
   EXPECT_EQ(archive.files()[0].name, "other");

@@ -56,7 +56,7 @@ bool same_bytes(const std::filesystem::path& a, const std::filesystem::path& b, 
   return true;
 }
 
-class LargeArchive : public bramblet_test::TempDirTest {};
+class LargeArchive : public common::testing::TempFolderTest {};
 
 TEST_F(LargeArchive, EntriesAroundTheOnePieceLimitCopyExactly) {
   make_marked_file(path("limit.bin"), kLimit);
@@ -106,7 +106,7 @@ TEST_F(LargeArchive, EntriesBeyondFourGibibytesAreIndexedAndRead) {
   EXPECT_GT(archive.files()[2].start_offset, std::int64_t{1} << 32);
   EXPECT_EQ(archive.get_file("tail")->getvalue(), "hello");
   ASSERT_TRUE(archive.extract_file("tail", path("tail.out")));
-  EXPECT_EQ(bramblet_test::read_all(path("tail.out")), "hello");
+  EXPECT_EQ(common::testing::read_file(path("tail.out")), "hello");
 }
 
 TEST_F(LargeArchive, AddingTheArchiveToItselfCopiesItsSizeAtTheStart) {
@@ -124,7 +124,7 @@ TEST_F(LargeArchive, AddingTheArchiveToItselfCopiesItsSizeAtTheStart) {
             archive.files()[1].start_offset + before);
   ASSERT_TRUE(archive.extract_file("self", path("self.out")));
   // Only the count in the header has changed since.
-  EXPECT_EQ(bramblet_test::read_all(path("self.out")).substr(0, 16), archive_header(1));
+  EXPECT_EQ(common::testing::read_file(path("self.out")).substr(0, 16), archive_header(1));
   EXPECT_TRUE(same_bytes(path("self.out"), path("a.dat"), 16, before - 16));
 }
 

@@ -1,22 +1,19 @@
 // The module as the launcher loads it: its table hands out a working archive object.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "bramblet/archive.h"
 #include "bramblet/operations.h"
+#include "common/testing/library_folder.h"
 #include "launcher/module_loader.h"
 #include "test_support.h"
 
 namespace {
 
-class BrambletModule : public bramblet_test::TempDirTest {};
+class BrambletModule : public common::testing::TempFolderTest {};
 
 TEST_F(BrambletModule, FactoryFromTheLoadedLibraryMakesArchives) {
-  const char* folder = std::getenv("TARNWICK_LIB_DIR");
-  ASSERT_NE(folder, nullptr);
-  const launcher::LoadedModule module =
-      launcher::load_module(launcher::module_library_path(folder, "bramblet"), "bramblet");
+  const launcher::LoadedModule module = launcher::load_module(
+      launcher::module_library_path(common::testing::library_folder(), "bramblet"), "bramblet");
   auto* factory = module.bind<bramblet::operations::make_bramblet>();
   EXPECT_NE(module.bind<bramblet::operations::read_buffered>(), nullptr);
 

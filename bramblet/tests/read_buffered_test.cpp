@@ -15,10 +15,9 @@ namespace {
 constexpr std::int64_t kMiB = 1024 * 1024;
 constexpr std::int64_t kChunk = 20 * kMiB;
 
-class ReadBuffered : public bramblet_test::TempDirTest {
+class ReadBuffered : public common::testing::TempFolderTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
     // 45 MiB, sparse, with each byte position's low byte at the chunk starts.
     std::ofstream(path("45.bin"), std::ios::binary).close();
     std::filesystem::resize_file(path("45.bin"), 45 * kMiB);
@@ -106,7 +105,7 @@ TEST_F(ReadBuffered, ReadsFilesThatReportNoSize) {
   if (!std::filesystem::exists(source) || std::filesystem::file_size(source) != 0) {
     GTEST_SKIP() << "no pseudo-file here";
   }
-  const std::string expected = bramblet_test::read_all(source);
+  const std::string expected = common::testing::read_file(source);
   ASSERT_FALSE(expected.empty());
   bramblet::BinaryFile file(source, bramblet::BinaryFile::Mode::read);
   std::string got;

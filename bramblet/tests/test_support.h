@@ -1,51 +1,15 @@
 #pragma once
-// Small helpers for archive tests: a fresh temp folder per test and whole-file I/O.
-
-#include <gtest/gtest.h>
-#include <unistd.h>
+// Archive bytes spelled out for tests; temporary folders and whole-file I/O come from
+// common/testing/temp_folder.h, which this header brings along.
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <string_view>
 
+#include "common/testing/temp_folder.h"
+
 namespace bramblet_test {
-
-// A fresh folder for one test, removed afterwards with everything in it.
-class TempDirTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "bramblet-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                       std::to_string(::getpid());
-    // Parameterised test names contain '/', which must not become folders.
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::filesystem::path path(std::string_view name) const { return dir_ / name; }
-
- private:
-  std::filesystem::path dir_;
-};
-
-inline std::string read_all(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_all(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Bytes from a list of values 0..255, for spelling out file contents.
 inline std::string bytes(std::initializer_list<int> values) {

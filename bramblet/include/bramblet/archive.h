@@ -20,9 +20,10 @@
 #include "bramblet/errors.h"
 #include "bramblet/name_list.h"
 #include "bramblet/read_buffered.h"
-#include "common/module.h"
+#include "common/export.h"
 
-namespace bramblet TARNWICK_EXPORT {
+TARNWICK_EXPORT_BEGIN
+namespace bramblet {
 
 inline constexpr int BRAM_CLOSED = -1;
 inline constexpr int BRAM_READ = 0;
@@ -84,6 +85,7 @@ class bramblet {
 
 // The factory the module's table hands out under "bramblet".
 using BrambletFactory = std::unique_ptr<bramblet>();
-TARNWICK_EXPORT std::unique_ptr<bramblet> make_bramblet();
+std::unique_ptr<bramblet> make_bramblet();
 
 }  // namespace bramblet
+TARNWICK_EXPORT_END

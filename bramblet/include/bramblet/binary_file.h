@@ -11,9 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/module.h"
+#include "common/export.h"
 
-namespace bramblet TARNWICK_EXPORT {
+TARNWICK_EXPORT_BEGIN
+namespace bramblet {
 
 class BinaryFile {
  public:
@@ -71,3 +72,4 @@ class BinaryFile {
 };
 
 }  // namespace bramblet
+TARNWICK_EXPORT_END

@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/module.h"
+#include "common/export.h"
 
-namespace bramblet TARNWICK_EXPORT {
+TARNWICK_EXPORT_BEGIN
+namespace bramblet {
 
 class ByteStream {
  public:
@@ -39,3 +40,4 @@ class ByteStream {
 };
 
 }  // namespace bramblet
+TARNWICK_EXPORT_END

@@ -14,9 +14,10 @@
 #include <optional>
 #include <string_view>
 
-#include "common/module.h"
+#include "common/export.h"
 
-namespace bramblet TARNWICK_EXPORT {
+TARNWICK_EXPORT_BEGIN
+namespace bramblet {
 
 // One indexed entry: its stored name, its content length and where its content begins.
 struct file {
@@ -136,3 +137,4 @@ class EntryIndex {
 };
 
 }  // namespace bramblet
+TARNWICK_EXPORT_END

@@ -5,9 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/module.h"
+#include "common/export.h"
 
-namespace bramblet TARNWICK_EXPORT {
+TARNWICK_EXPORT_BEGIN
+namespace bramblet {
 
 // A malformed archive. `reason` is "Invalid header" or "Abrupt ending to data" (also given for a
 // negative length field); the message text is the reason itself.
@@ -24,3 +25,4 @@ class TruncatedBramblet : public std::runtime_error {
 };
 
 }  // namespace bramblet
+TARNWICK_EXPORT_END

@@ -9,9 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/module.h"
+#include "common/export.h"
 
-namespace bramblet TARNWICK_EXPORT {
+TARNWICK_EXPORT_BEGIN
+namespace bramblet {
 
 class NameList {
  public:
@@ -49,3 +50,4 @@ class NameList {
 };
 
 }  // namespace bramblet
+TARNWICK_EXPORT_END

@@ -10,9 +10,10 @@
 #include <string_view>
 
 #include "bramblet/binary_file.h"
-#include "common/module.h"
+#include "common/export.h"
 
-namespace bramblet TARNWICK_EXPORT {
+TARNWICK_EXPORT_BEGIN
+namespace bramblet {
 
 class ChunkReader {
  public:
@@ -61,6 +62,7 @@ class ChunkReader {
   std::size_t capacity_ = 0;
 };
 
-TARNWICK_EXPORT ChunkReader read_buffered(BinaryFile& f, std::int64_t buffsize, std::int64_t until = 0);
+ChunkReader read_buffered(BinaryFile& f, std::int64_t buffsize, std::int64_t until = 0);
 
 }  // namespace bramblet
+TARNWICK_EXPORT_END
