@@ -150,11 +150,13 @@ TEST_F(ArchiveReading, ListedNamesCannotDangle) {
   EXPECT_EQ(walked.size(), 4u);
   const std::string last = archive.list_files()[3];
   EXPECT_EQ(last, "zero");
+  for (const std::string& name : archive.list_files().value_or({"fallback"})) EXPECT_NE(name, "fallback");
 
   // A list outlives the archive's index.
   const bramblet::NameList kept = archive.list_files();
   archive.close();
   EXPECT_EQ(kept, (std::vector<std::string>{"music/a.ogg", "x", "x", "zero"}));
+  EXPECT_EQ(archive.list_files().value_or({"fallback"}), std::vector<std::string>{"fallback"});
 }
 
 TEST_F(ArchiveReading, RefusedArchiveStaysOpenUntilClosed) {

@@ -63,6 +63,8 @@ class EntryIndex {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   file operator[](std::size_t i) const;
+  file front() const { return (*this)[0]; }
+  file back() const { return (*this)[size() - 1]; }
 
   // The first entry of that name, compared byte for byte; nothing when no entry has it.
   std::optional<file> first_named(std::string_view name) const;

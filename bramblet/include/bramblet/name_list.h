@@ -34,6 +34,14 @@ class NameList {
   const std::string& operator[](std::size_t i) const& { return names_[i]; }
   std::string operator[](std::size_t i) && { return std::move(names_[i]); }
 
+  // The names, or `fallback` when there is no list; always a value of its own.
+  std::vector<std::string> value_or(std::vector<std::string> fallback) const& {
+    return present_ ? names_ : std::move(fallback);
+  }
+  std::vector<std::string> value_or(std::vector<std::string> fallback) && {
+    return present_ ? std::move(names_) : std::move(fallback);
+  }
+
   // The names themselves: a reference while the list lives, a moved-out copy from a temporary.
   const std::vector<std::string>& names() const& { return names_; }
   std::vector<std::string> names() && { return std::move(names_); }
