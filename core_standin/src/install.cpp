@@ -13,6 +13,7 @@
 #include "core/window.h"
 #include "core_standin/files.h"
 #include "core_standin/network.h"
+#include "core_standin/settings_store.h"
 #include "core_standin/standin.h"
 #include "sdl_input.h"
 #include "silent_sound.h"
@@ -71,6 +72,7 @@ void install() {
   state.n = std::make_shared<RecordingNetwork>();
   // The stand-in keeps no preferences.
   state.writeprefs = [] {};
+  state.sd = std::make_shared<FileSettingsStore>(SETTINGS_FILE_NAME);
 }
 
 void shutdown() {

@@ -12,6 +12,7 @@
 
 #include "common/export.h"
 #include "core/state/input.h"
+#include "core/state/inventory.h"
 #include "core/state/network.h"
 #include "core/state/preferences.h"
 #include "core/state/prompt.h"
@@ -28,7 +29,8 @@ struct Globals : TranslationState,
                  InputState,
                  WindowState,
                  PreferencesState,
-                 PromptState {
+                 PromptState,
+                 InventoryState {
   Globals() = default;
   Globals(const Globals&) = delete;
   Globals& operator=(const Globals&) = delete;

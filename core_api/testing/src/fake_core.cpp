@@ -52,6 +52,7 @@ FakeCore::FakeCore()
     ++writeprefs_calls_;
     log_->add("writeprefs()");
   };
+  state.sd = settings_;
 }
 
 FakeCore::~FakeCore() {

@@ -22,6 +22,7 @@
 #include "core/testing/fake_files.h"
 #include "core/testing/fake_input.h"
 #include "core/testing/fake_network.h"
+#include "core/testing/fake_settings_store.h"
 #include "core/testing/fake_sound.h"
 #include "core/testing/fake_speech.h"
 #include "core/testing/manual_clock.h"
@@ -55,6 +56,8 @@ class FakeCore {
   // The in-memory files behind the file service and the cipher.
   FakeFiles& files() { return *files_; }
   FakeCipher& cipher() { return *cipher_; }
+  // The settings store sd of the shared state.
+  FakeSettingsStore& settings() { return *settings_; }
 
  private:
   std::shared_ptr<CallLog> log_;
@@ -68,6 +71,7 @@ class FakeCore {
   int writeprefs_calls_ = 0;
   std::shared_ptr<FakeFiles> files_;
   std::shared_ptr<FakeCipher> cipher_;
+  std::shared_ptr<FakeSettingsStore> settings_ = std::make_shared<FakeSettingsStore>(log_);
 };
 
 }  // namespace core::testing

@@ -1,0 +1,125 @@
+#include "inventory/item_commands.h"
+
+#include <exception>
+#include <new>
+#include <string>
+
+#include <unicode/uchar.h>
+
+#include "common/utf8.h"
+#include "core/network.h"
+#include "core/sound.h"
+#include "core/speech.h"
+#include "inventory/counts.h"
+#include "prompt.h"
+#include "state.h"
+
+namespace inventory {
+namespace detail {
+
+std::optional<std::string> parse_amount(std::string_view answer) {
+  if (answer.empty()) return std::nullopt;
+  std::string digits;
+  for (char32_t c : common::to_code_points(answer)) {
+    if (!common::is_decimal_digit(c)) return std::nullopt;
+    const int value = u_charDigitValue(static_cast<UChar32>(c));
+    if (value < 0 || value > 9) return std::nullopt;
+    // Leading zeros are dropped as the number is read.
+    if (digits.empty() && value == 0) continue;
+    digits += static_cast<char>('0' + value);
+  }
+  if (digits.empty()) digits = "0";
+  return digits;
+}
+
+bool holds_fewer_than(std::int64_t held, std::string_view amount) {
+  if (held < 0) return true;
+  const std::string held_digits = std::to_string(held);
+  // Both are written without leading zeros: the longer one is the larger.
+  if (held_digits.size() != amount.size()) return held_digits.size() < amount.size();
+  return held_digits < amount;
+}
+
+}  // namespace detail
+
+namespace {
+
+// The name at the focus, a copy: callers keep it across calls that may replace inv.
+std::optional<std::string> focused_item() {
+  const core::InventoryState& s = detail::state();
+  const std::optional<std::size_t> position = detail::index_from_either_end(s.invpos, s.inv.size());
+  if (!position) return std::nullopt;
+  return s.inv.at(*position).first;
+}
+
+void set_favourite(std::string core::InventoryState::*slot) {
+  try {
+    core::InventoryState& s = detail::state();
+    if (!s.inv.empty()) {
+      if (const std::optional<std::string> item = focused_item()) {
+        if (s.*slot == *item) {
+          core::speak("This item is already your favorite item. Please select another item");
+        } else {
+          s.*slot = *item;
+          core::speak(*item + " item Added as your favorite item.");
+          auto pool = core::globals().p;
+          if (!pool) throw core::ServiceMissing("sound pool p");
+          pool->play_stationary("misc53.ogg", false);
+        }
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    // The slot stays as it is; the preferences are written all the same.
+  }
+  core::writeprefs();
+}
+
+}  // namespace
+
+void useitem() {
+  try {
+    if (detail::state().inv.empty()) return;
+    if (const std::optional<std::string> item = focused_item()) {
+      core::send_reliable(0, "useitem " + *item, 0);
+    }
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    // Using an item is a request to the server; a failed one is not reported.
+  }
+}
+
+void set_favoriitem() { set_favourite(&core::InventoryState::favoriitem); }
+void set_favoriitem2() { set_favourite(&core::InventoryState::favoriitem2); }
+void set_favoriitem3() { set_favourite(&core::InventoryState::favoriitem3); }
+
+void dropitem(const std::string& item_argument, bool require_amount) {
+  // A copy: the prompt runs the game loop, which may replace inv (and a caller's argument may
+  // point into it).
+  std::string item = item_argument;
+  if (item.empty()) {
+    if (detail::state().inv.empty()) return;
+    std::optional<std::string> focused = focused_item();
+    if (!focused) return;
+    item = std::move(*focused);
+  }
+  if (!require_amount) {
+    core::send_reliable(0, "dropitem " + item, 0);
+    return;
+  }
+  const std::string answer = detail::ask("How many " + item + " do you want to drop?");
+  const std::optional<std::string> amount = detail::parse_amount(answer);
+  if (!amount) {
+    core::speak("Error, you need to enter a number.");
+    return;
+  }
+  if (detail::holds_fewer_than(get_item_count(item), *amount)) {
+    core::speak("You don't have " + *amount + " " + item + "!");
+    return;
+  }
+  core::send_reliable(0, "dropitemamount " + item + " " + *amount, 0);
+}
+
+}  // namespace inventory

@@ -1,0 +1,66 @@
+#include "prompt.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <string>
+#include <type_traits>
+
+#include "input/operations.h"
+#include "inventory/errors.h"
+#include "inventory/item_commands.h"
+#include "launcher/module_loader.h"
+
+namespace inventory {
+namespace {
+
+using detail::GetInput;
+static_assert(std::is_same_v<GetInput, input::operations::get_input::type*>);
+
+Prompt& injected_prompt() {
+  static Prompt prompt;
+  return prompt;
+}
+
+// The folder this library was loaded from; the text prompt module sits beside it.
+std::filesystem::path own_library_folder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&own_library_folder), &info) == 0 || info.dli_fname == nullptr) {
+    throw PromptUnavailable("cannot tell where the inventory module was loaded from");
+  }
+  return std::filesystem::path(info.dli_fname).parent_path();
+}
+
+GetInput bound_get_input() {
+  // Bound on first use, so that the inventory loads without the prompt; a failed bind is tried
+  // again next time.
+  static GetInput get_input = nullptr;
+  if (get_input == nullptr) get_input = detail::bind_get_input(own_library_folder());
+  return get_input;
+}
+
+}  // namespace
+
+void set_prompt(Prompt prompt) { injected_prompt() = std::move(prompt); }
+
+namespace detail {
+
+GetInput bind_get_input(const std::filesystem::path& folder) {
+  try {
+    const launcher::LoadedModule module =
+        launcher::load_module(launcher::module_library_path(folder, "input"), "input");
+    return module.bind<input::operations::get_input>();
+  } catch (const launcher::ModuleLoadError& failure) {
+    throw PromptUnavailable(failure.what());
+  }
+}
+
+std::string ask(const std::string& title) {
+  // A copy of the function: the prompt may run code that installs another one.
+  const Prompt prompt = injected_prompt();
+  if (prompt) return prompt(title);
+  return bound_get_input()(title, "", false, true);
+}
+
+}  // namespace detail
+}  // namespace inventory
