@@ -1,8 +1,13 @@
 #include "common/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -66,6 +71,63 @@ TEST_F(AtomicFileTest, ConcurrentWritersLeaveOneWholeVersion) {
   const std::set<std::string> allowed(versions.begin(), versions.end());
   EXPECT_TRUE(allowed.count(read_file(target)));
   EXPECT_EQ(entries(), std::vector<std::string>{"shared.txt"});
+}
+
+TEST_F(AtomicFileTest, AWriterKilledBeforeItsRenameLeavesATemporaryThatTheNextWriteRemoves) {
+  const fs::path target = path("lang.lng");
+  common::write_file_atomically(target, "old");
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    // A file size limit makes the kernel kill the writer in the middle of its write.
+    const rlimit no_core{0, 0};
+    const rlimit small_files{1000, 1000};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    ::setrlimit(RLIMIT_FSIZE, &small_files);
+    common::write_file_atomically(target, std::string(5000, 'p'));
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(WTERMSIG(status), SIGXFSZ);
+  ASSERT_EQ(entries().size(), 2u);
+  EXPECT_EQ(entries()[1].rfind("lang.lng" + std::string(common::TEMPORARY_MARK), 0), 0u);
+
+  common::write_file_atomically(target, "new");
+  EXPECT_EQ(read_file(target), "new");
+  EXPECT_EQ(entries(), std::vector<std::string>{"lang.lng"});
+}
+
+TEST_F(AtomicFileTest, OnlyTemporariesOfTheTargetWhoseWriterHasEndedAreRemoved) {
+  const std::string ended = std::to_string(common::testing::ended_process_id());
+  const std::string running = std::to_string(::getpid());
+  const std::string mark(common::TEMPORARY_MARK);
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"lang.lng" + mark + ended + "-0-123456", true},
+      {"lang.lng" + mark + ended + "-17-9", true},
+      {"lang.lng" + mark + running + "-3-42", false},   // still being written
+      {"other.lng" + mark + ended + "-0-1", false},     // another target's
+      {"lang.lng" + mark + ended + "-0", false},        // not of the temporaries' form
+      {"lang.lng" + mark + ended + "-0-12x", false},
+      {"lang.lng" + mark + "notes", false},
+      {"lang.lng.tmp" + ended + "-0-1", false},
+      {"lang.lng", false},
+  };
+  std::vector<std::string> kept;
+  for (const Case& c : cases) {
+    common::testing::write_file(path(c.name), "plain text");
+    if (!c.removed) kept.push_back(c.name);
+  }
+  std::sort(kept.begin(), kept.end());
+
+  EXPECT_EQ(common::remove_stale_temporaries(path("lang.lng")), 2u);
+  EXPECT_EQ(entries(), kept);
+  EXPECT_EQ(common::remove_stale_temporaries(path("lang.lng")), 0u);
+  EXPECT_EQ(common::remove_stale_temporaries(path("missing") / "lang.lng"), 0u);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/globals.h"
 
 namespace core {
@@ -17,6 +19,18 @@ void update_controllers(std::span<const SDL_Event> events) {
   }
   if (stick && std::find(sticks.begin(), sticks.end(), stick) == sticks.end()) {
     stick->update(events);
+  }
+}
+
+std::vector<SDL_Event> take_queued_events() {
+  SDL_PumpEvents();
+  std::vector<SDL_Event> events;
+  SDL_Event chunk[64];
+  for (;;) {
+    const int taken = SDL_PeepEvents(chunk, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (taken < 0) throw SDLError(std::string("cannot read events: ") + SDL_GetError());
+    if (taken == 0) return events;
+    events.insert(events.end(), chunk, chunk + taken);
   }
 }
 

@@ -40,7 +40,10 @@ int length_of(std::size_t size, const std::string& path) {
   return static_cast<int>(size);
 }
 
+// Loading a file also clears what a killed write of it left, such as the plain text of a
+// decipher step.
 std::string read_or_raise(const std::string& path) {
+  common::remove_stale_temporaries(path);
   std::string bytes;
   if (!read_file_bytes(path, bytes)) throw core::CipherError("cannot read " + path);
   return bytes;

@@ -29,6 +29,7 @@ class DiskFileService : public core::FileService {
 
   std::string file_get_contents(const std::string& path, const std::string& mode,
                                 const std::string& encoding) override {
+    common::remove_stale_temporaries(path);
     std::string bytes;
     if (!read_file_bytes(path, bytes)) throw core::FileError("cannot read " + path);
     if (mode.find('b') != std::string::npos) return bytes;

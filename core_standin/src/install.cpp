@@ -1,10 +1,10 @@
 #include <SDL.h>
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "core/cipher.h"
+#include "core/errors.h"
 #include "core/events.h"
 #include "core/files.h"
 #include "core/globals.h"
@@ -37,7 +37,7 @@ Standin& standin() {
 
 SDL_Window* open_window() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw std::runtime_error(std::string("cannot start the window layer: ") + SDL_GetError());
+    throw core::SDLError(std::string("cannot start the window layer: ") + SDL_GetError());
   }
   SDL_Window* window =
       SDL_CreateWindow("Tarnwick", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOW_WIDTH,
@@ -45,7 +45,7 @@ SDL_Window* open_window() {
   if (window == nullptr) {
     const std::string error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw std::runtime_error("cannot open the game window: " + error);
+    throw core::SDLError("cannot open the game window: " + error);
   }
   return window;
 }
@@ -58,7 +58,13 @@ void install() {
   install_file_services();
 
   Standin& s = standin();
-  s.window = open_window();
+  try {
+    s.window = open_window();
+  } catch (const core::SDLError&) {
+    // Nothing stays half installed.
+    shutdown();
+    throw;
+  }
   s.input = std::make_shared<SdlInput>();
   core::install_speech(std::make_shared<StdoutSpeech>());
   core::install_sound_layer(std::make_shared<SilentSoundLayer>());

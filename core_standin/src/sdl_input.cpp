@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 #include "core/controller.h"
@@ -12,21 +10,6 @@
 #include "core/timer.h"
 
 namespace core_standin {
-namespace {
-
-std::vector<SDL_Event> take_pending_events() {
-  SDL_PumpEvents();
-  std::vector<SDL_Event> events;
-  SDL_Event chunk[64];
-  for (;;) {
-    const int taken = SDL_PeepEvents(chunk, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-    if (taken < 0) throw std::runtime_error(std::string("cannot read events: ") + SDL_GetError());
-    if (taken == 0) return events;
-    events.insert(events.end(), chunk, chunk + taken);
-  }
-}
-
-}  // namespace
 
 void SdlInput::process_events() {
   feed_key_script();
@@ -37,7 +20,7 @@ void SdlInput::process_events() {
   // The one pump of the pass: every event is taken here, and the controllers get theirs from
   // this list, so none of them empties the queue behind the keyboard's and window's back.
   std::vector<SDL_Event> controller_events;
-  for (const SDL_Event& event : take_pending_events()) {
+  for (const SDL_Event& event : core::take_queued_events()) {
     if (core::is_controller_event(event)) {
       controller_events.push_back(event);
     } else {

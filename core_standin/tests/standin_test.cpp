@@ -4,11 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "common/testing/sdl_events.h"
+#include "core/cipher.h"
+#include "core/errors.h"
 #include "core/events.h"
 #include "core/files.h"
 #include "core/globals.h"
@@ -25,12 +28,7 @@
 namespace {
 
 using ::testing::ElementsAre;
-using common::testing::button_down;
-using common::testing::finger_event;
-using common::testing::key_down;
-using common::testing::key_up;
-using common::testing::quit_event;
-using common::testing::window_event;
+namespace events = common::testing;
 
 class StandinTest : public ::testing::Test {
  protected:
@@ -70,6 +68,16 @@ TEST_F(StandinTest, InstallGivesTheCoreItsStateAndServices) {
   EXPECT_THROW(core::process_events(), core::ServiceMissing);
 }
 
+TEST(StandinWithoutAWindow, AWindowLayerThatCannotStartRaisesTheCoresSdlError) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  EXPECT_THROW(core_standin::install(), core::SDLError);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // Nothing stays half installed.
+  EXPECT_EQ(core::file_service(), nullptr);
+  EXPECT_EQ(core::cipher_service(), nullptr);
+  EXPECT_EQ(core::globals().window, nullptr);
+}
+
 TEST_F(StandinTest, SpeechIsWrittenLineByLineFromAnyThread) {
   ::testing::internal::CaptureStdout();
   core::speak("Main menu", false, false);
@@ -88,8 +96,8 @@ TEST_F(StandinTest, SpeechIsWrittenLineByLineFromAnyThread) {
 }
 
 TEST_F(StandinTest, APressCountsInItsOwnPassWhileTheKeyStaysDown) {
-  push(key_down(SDLK_UP));
-  push(key_down('a'));
+  push(events::key_down(SDLK_UP));
+  push(events::key_down('a'));
   core::process_events();
   EXPECT_TRUE(core::key_pressed(core::K_UP));
   EXPECT_TRUE(core::key_pressed(core::K_UP));  // the same answer within the pass
@@ -97,12 +105,12 @@ TEST_F(StandinTest, APressCountsInItsOwnPassWhileTheKeyStaysDown) {
   EXPECT_TRUE(core::key_down(core::K_UP));
   EXPECT_FALSE(core::key_pressed(core::K_DOWN));
 
-  push(key_down(SDLK_UP, /*repeat=*/true));
+  push(events::key_down(SDLK_UP, /*repeat=*/true));
   core::process_events();
   EXPECT_FALSE(core::key_pressed(core::K_UP));
   EXPECT_TRUE(core::key_down(core::K_UP));
 
-  push(key_up(SDLK_UP));
+  push(events::key_up(SDLK_UP));
   core::process_events();
   EXPECT_FALSE(core::key_down(core::K_UP));
   EXPECT_TRUE(core::key_down('a'));
@@ -110,7 +118,7 @@ TEST_F(StandinTest, APressCountsInItsOwnPassWhileTheKeyStaysDown) {
 }
 
 TEST_F(StandinTest, KeyHoldingFiresAtThePressThenAtTheRepeatPace) {
-  push(key_down(SDLK_DOWN));
+  push(events::key_down(SDLK_DOWN));
   std::vector<bool> fired;
   const std::int64_t steps[] = {0, 250, 249, 1, 50, 50, 100};
   for (std::int64_t step : steps) {
@@ -130,14 +138,14 @@ TEST_F(StandinTest, KeyHoldingFiresAtThePressThenAtTheRepeatPace) {
 }
 
 TEST_F(StandinTest, WindowFocusFollowsTheWindowEvents) {
-  push(window_event(SDL_WINDOWEVENT_FOCUS_LOST));
+  push(events::window_event(SDL_WINDOWEVENT_FOCUS_LOST));
   core::process_events();
   EXPECT_FALSE(core::is_game_window_active());
   bool seen_from_thread = true;
   std::thread([&] { seen_from_thread = core::is_game_window_active(); }).join();
   EXPECT_FALSE(seen_from_thread);
 
-  push(window_event(SDL_WINDOWEVENT_FOCUS_GAINED));
+  push(events::window_event(SDL_WINDOWEVENT_FOCUS_GAINED));
   core::process_events();
   EXPECT_TRUE(core::is_game_window_active());
 }
@@ -148,9 +156,9 @@ TEST_F(StandinTest, ControllersGetTheirEventsWithoutTakingTheOthers) {
   core::globals().sticks = {in_sticks};
   core::globals().stick = menu_stick;
 
-  push(key_down(SDLK_RETURN));
-  push(button_down(3));
-  push(window_event(SDL_WINDOWEVENT_FOCUS_LOST));
+  push(events::key_down(SDLK_RETURN));
+  push(events::button_down(3));
+  push(events::window_event(SDL_WINDOWEVENT_FOCUS_LOST));
   core::process_events();
 
   EXPECT_TRUE(core::key_pressed(core::K_RETURN));
@@ -170,17 +178,17 @@ TEST_F(StandinTest, ControllersGetTheirEventsWithoutTakingTheOthers) {
 }
 
 TEST_F(StandinTest, ClosingTheWindowIsRemembered) {
-  push(quit_event());
+  push(events::quit_event());
   core::process_events();
   EXPECT_TRUE(core_standin::quit_requested());
 }
 
 TEST_F(StandinTest, GesturesCountForTheirPass) {
-  push(finger_event(SDL_FINGERDOWN, 1, 0.8f, 0.5f));
-  push(finger_event(SDL_FINGERDOWN, 2, 0.8f, 0.6f));
-  push(finger_event(SDL_FINGERMOTION, 1, 0.5f, 0.5f));
-  push(finger_event(SDL_FINGERUP, 1, 0.3f, 0.5f));
-  push(finger_event(SDL_FINGERUP, 2, 0.3f, 0.6f));
+  push(events::finger_event(SDL_FINGERDOWN, 1, 0.8f, 0.5f));
+  push(events::finger_event(SDL_FINGERDOWN, 2, 0.8f, 0.6f));
+  push(events::finger_event(SDL_FINGERMOTION, 1, 0.5f, 0.5f));
+  push(events::finger_event(SDL_FINGERUP, 1, 0.3f, 0.5f));
+  push(events::finger_event(SDL_FINGERUP, 2, 0.3f, 0.6f));
   core::process_events();
   EXPECT_TRUE(core::is_swiped_left(2));
   EXPECT_TRUE(core::is_swiped_left(2));
@@ -191,8 +199,8 @@ TEST_F(StandinTest, GesturesCountForTheirPass) {
   EXPECT_FALSE(core::is_swiped_left(2));
 
   for (int tap = 0; tap < 2; ++tap) {
-    push(finger_event(SDL_FINGERDOWN, 7, 0.5f, 0.5f));
-    push(finger_event(SDL_FINGERUP, 7, 0.5f, 0.5f));
+    push(events::finger_event(SDL_FINGERDOWN, 7, 0.5f, 0.5f));
+    push(events::finger_event(SDL_FINGERUP, 7, 0.5f, 0.5f));
   }
   core::process_events();
   EXPECT_TRUE(core::is_direct_double_tapped());

@@ -16,18 +16,6 @@ core::HatValue hat_pair(Uint8 bits) {
   return {x, y};
 }
 
-std::vector<SDL_Event> take_every_queued_event() {
-  SDL_PumpEvents();
-  std::vector<SDL_Event> events;
-  SDL_Event chunk[64];
-  for (;;) {
-    const int taken = SDL_PeepEvents(chunk, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-    if (taken < 0) throw SDLError(SDL_GetError());
-    if (taken == 0) return events;
-    events.insert(events.end(), chunk, chunk + taken);
-  }
-}
-
 template <typename Value>
 bool in_range(const std::vector<Value>& values, int index) {
   return index >= 0 && static_cast<std::size_t>(index) < values.size();
@@ -59,7 +47,7 @@ void joystick::update(std::optional<std::span<const SDL_Event>> events) {
     for (const SDL_Event& event : *events) apply(event);
     return;
   }
-  for (const SDL_Event& event : take_every_queued_event()) apply(event);
+  for (const SDL_Event& event : core::take_queued_events()) apply(event);
 }
 
 void joystick::apply(const SDL_Event& event) {

@@ -43,6 +43,8 @@ TEST_F(JoystickModuleObjects, TheCoreBuildsControllersThroughTheTable) {
   core::globals().sticks.clear();
 
   EXPECT_THROW(make_joystick(SDL_NumJoysticks() + 3), joystick::SDLError);
+  // The controllers' SDL failures are the core's SDL failures.
+  EXPECT_THROW(make_joystick(SDL_NumJoysticks() + 3), core::SDLError);
 }
 
 }  // namespace

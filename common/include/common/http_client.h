@@ -7,12 +7,12 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/errors.h"
 #include "common/export.h"
 
 TARNWICK_EXPORT_BEGIN
@@ -37,13 +37,6 @@ struct HttpGetRequest {
 struct HttpResponse {
   long status = 0;
   std::string body;
-};
-
-// Transport failures: refused address, connection, TLS, time-out, oversized reply. The message
-// names the address without its query and never carries a query value.
-class HttpError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 // Any HTTP status comes back as a response; only transport failures throw HttpError.

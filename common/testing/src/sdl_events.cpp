@@ -39,21 +39,21 @@ SDL_Event finger_event(Uint32 type, SDL_FingerID finger, float x, float y, Uint3
   return event;
 }
 
-SDL_Event button_down(int button) {
+namespace {
+
+SDL_Event button_event(Uint32 type, int button, Uint8 state) {
   SDL_Event event{};
-  event.type = SDL_JOYBUTTONDOWN;
+  event.type = type;
   event.jbutton.button = static_cast<Uint8>(button);
-  event.jbutton.state = SDL_PRESSED;
+  event.jbutton.state = state;
   return event;
 }
 
-SDL_Event button_up(int button) {
-  SDL_Event event{};
-  event.type = SDL_JOYBUTTONUP;
-  event.jbutton.button = static_cast<Uint8>(button);
-  event.jbutton.state = SDL_RELEASED;
-  return event;
-}
+}  // namespace
+
+SDL_Event button_down(int button) { return button_event(SDL_JOYBUTTONDOWN, button, SDL_PRESSED); }
+
+SDL_Event button_up(int button) { return button_event(SDL_JOYBUTTONUP, button, SDL_RELEASED); }
 
 SDL_Event axis_motion(int axis, int value) {
   SDL_Event event{};

@@ -1,8 +1,11 @@
 #include "common/testing/temp_folder.h"
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -46,6 +49,14 @@ std::string current_test_name() {
 }  // namespace
 
 TempFolderTest::TempFolderTest() : folder_(current_test_name()) {}
+
+int ended_process_id() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  if (child < 0) throw std::system_error(errno, std::generic_category(), "cannot fork");
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -3,28 +3,13 @@
 // object that the shared game state holds (langkey).
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "common/export.h"
+#include "core/errors.h"
 
 TARNWICK_EXPORT_BEGIN
 namespace core {
-
-// A file that could not be deciphered or enciphered: missing, unreadable, damaged, or
-// enciphered with another key.
-class CipherError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Deciphering found a file that does not carry the cipher's format at all: it holds plain
-// content. Callers may encipher such a file; they must not encipher a file whose deciphering
-// failed for any other reason, since that would wrap it in a second layer for good.
-class NotEnciphered : public CipherError {
- public:
-  using CipherError::CipherError;
-};
 
 class CipherService {
  public:

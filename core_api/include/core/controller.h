@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "common/export.h"
 
@@ -44,6 +45,10 @@ void update_controllers(std::span<const SDL_Event> events);
 
 // True for the event kinds that controllers report.
 bool is_controller_event(const SDL_Event& event);
+
+// Pumps SDL and takes every event out of its queue, of every kind, in order. Raises SDLError
+// when SDL cannot read its queue.
+std::vector<SDL_Event> take_queued_events();
 
 }  // namespace core
 TARNWICK_EXPORT_END

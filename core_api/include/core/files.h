@@ -3,20 +3,14 @@
 // the free functions forward to it from any thread.
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "common/export.h"
+#include "core/errors.h"
 
 TARNWICK_EXPORT_BEGIN
 namespace core {
-
-// A file that cannot be read or written, or whose content is not in the asked encoding.
-class FileError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class FileService {
  public:

@@ -4,21 +4,14 @@
 
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "common/export.h"
+#include "core/errors.h"
 
 TARNWICK_EXPORT_BEGIN
 namespace core {
-
-// A module called a core service that nobody installed.
-class ServiceMissing : public std::runtime_error {
- public:
-  explicit ServiceMissing(const std::string& service)
-      : std::runtime_error("no " + service + " installed in the game core") {}
-};
 
 template <typename Service>
 class ServiceSlot {

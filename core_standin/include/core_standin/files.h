@@ -1,7 +1,9 @@
 #pragma once
 // Stand-in file operations and language-file cipher of the game core.
 //
-// Files are plain files on disk; whole-file writes go through a temporary file and a rename.
+// Files are plain files on disk; whole-file writes go through a temporary file and a rename
+// (common/atomic_file.h), and reading a file removes the temporaries that a killed write of it
+// left behind.
 // The cipher is AES-256-GCM under a key derived from the key object: an enciphered file is the
 // magic LANGUAGE_CIPHER_MAGIC, a 12-byte nonce, the ciphertext and a 16-byte tag. A file
 // without the magic is plain; one with the magic that fails authentication is damaged or was

@@ -9,7 +9,8 @@ TARNWICK_EXPORT_BEGIN
 namespace core_standin {
 
 // Creates the shared game state, opens the game window and installs every stand-in service.
-// A second call starts over. Raises std::runtime_error when SDL cannot open the window.
+// A second call starts over. Raises core::SDLError when SDL cannot open the window;
+// nothing is then installed.
 void install();
 
 // Uninstalls the services, closes the window and leaves a fresh shared game state.

@@ -8,20 +8,14 @@
 
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <vector>
 
 #include "common/export.h"
 #include "core/controller.h"
+#include "joystick/errors.h"
 
 TARNWICK_EXPORT_BEGIN
 namespace joystick {
-
-// SDL refused a request; the message is SDL's.
-class SDLError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // Starts SDL's joystick subsystem; raises SDLError when SDL cannot. Loading the module does
 // this once.
@@ -36,7 +30,7 @@ class joystick : public core::Controller {
   joystick& operator=(const joystick&) = delete;
 
   // Applies the events in order. Without a list it pumps SDL and takes every queued event,
-  // of every kind, leaving SDL's queue empty.
+  // of every kind, leaving SDL's queue empty (core::take_queued_events).
   void update(std::optional<std::span<const SDL_Event>> events = std::nullopt) override;
 
   bool button_pressed(int button) const override;

@@ -46,6 +46,10 @@ class TempFolderTest : public ::testing::Test {
   TempFolder folder_;
 };
 
+// The id of a process that has ended (a child made and reaped for the purpose), as a file left
+// by a killed process would carry it.
+int ended_process_id();
+
 // The whole file; empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 // Creates or truncates the file with exactly these bytes; a failure fails the test.
