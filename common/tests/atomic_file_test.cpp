@@ -46,8 +46,7 @@ TEST_F(AtomicFileTest, KeepsThePermissionsOfTheFileItReplaces) {
 }
 
 TEST_F(AtomicFileTest, FailureRaisesAndLeavesTheTargetAndFolderAsTheyWere) {
-  EXPECT_THROW(common::write_file_atomically(path("missing") / "x.txt", "data"),
-               std::system_error);
+  EXPECT_THROW(common::write_file_atomically(path("missing") / "x.txt", "data"), std::system_error);
 
   // A folder in the target's place cannot be replaced by a file.
   const fs::path occupied = path("occupied");
@@ -107,15 +106,15 @@ TEST_F(AtomicFileTest, OnlyTemporariesOfTheTargetWhoseWriterHasEndedAreRemoved) 
     bool removed;
   };
   const Case cases[] = {
-      {"lang.lng" + mark + ended + "-0-123456", true},
-      {"lang.lng" + mark + ended + "-17-9", true},
+      {"lang.lng" + mark + ended + "-0-123456", true},  // left by an ended writer
+      {"lang.lng" + mark + ended + "-17-9", true},      // another one of the same writer
       {"lang.lng" + mark + running + "-3-42", false},   // still being written
       {"other.lng" + mark + ended + "-0-1", false},     // another target's
       {"lang.lng" + mark + ended + "-0", false},        // not of the temporaries' form
-      {"lang.lng" + mark + ended + "-0-12x", false},
-      {"lang.lng" + mark + "notes", false},
-      {"lang.lng.tmp" + ended + "-0-1", false},
-      {"lang.lng", false},
+      {"lang.lng" + mark + ended + "-0-12x", false},    // nor this
+      {"lang.lng" + mark + "notes", false},             // nor this
+      {"lang.lng.tmp" + ended + "-0-1", false},         // nor this
+      {"lang.lng", false},                              // the target itself
   };
   std::vector<std::string> kept;
   for (const Case& c : cases) {

@@ -56,8 +56,8 @@ TEST_F(StandinFilesTest, LoadingAFileRemovesWhatAKilledWriteOfItLeft) {
 }
 
 TEST_F(StandinFilesTest, ATemporaryOfAWriteStillRunningStays) {
-  const std::string running = "xx.lng" + std::string(common::TEMPORARY_MARK) +
-                              std::to_string(::getpid()) + "-0-7";
+  const std::string running =
+      "xx.lng" + std::string(common::TEMPORARY_MARK) + std::to_string(::getpid()) + "-0-7";
   write_file(path("xx.lng"), "hello=Hallo\n");
   write_file(path(running), "partial");
   EXPECT_EQ(core::file_get_contents(path("xx.lng").string()), "hello=Hallo\n");
