@@ -95,6 +95,16 @@ TEST_F(StandinTest, SpeechIsWrittenLineByLineFromAnyThread) {
   EXPECT_EQ(out.substr(10), expected_tail);
 }
 
+TEST_F(StandinTest, SpeechTranslatesUnlessTheTextIsPretranslated) {
+  core::Globals& state = core::globals();
+  state.lang = "fr";
+  state.transcache.store("Main menu", "Menu principal");
+  ::testing::internal::CaptureStdout();
+  core::speak("Main menu");
+  core::speak("Main menu", {.pretranslated = true});
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Menu principal\nMain menu\n");
+}
+
 TEST_F(StandinTest, APressCountsInItsOwnPassWhileTheKeyStaysDown) {
   push(events::key_down(SDLK_UP));
   push(events::key_down('a'));
