@@ -3,6 +3,7 @@
 // ends start-up before the game runs.
 #include "bramblet/operations.h"
 #include "core/core_modules.h"
+#include "inventory/operations.h"
 #include "joystick/operations.h"
 #include "startup/module_list.h"
 #include "translation/operations.h"
@@ -22,6 +23,13 @@ const std::vector<ModuleRow>& module_rows() {
   static const std::vector<ModuleRow> rows = {
       // The core's file services come first: the modules below call them as they load.
       {"file_directories", CORE_LIBRARY, nullptr},
+      {"inventory", "",
+       [](const LoadedModule& m) {
+         m.bind<inventory::operations::cycle_inv>();
+         m.bind<inventory::operations::useitem>();
+         m.bind<inventory::operations::dropitem>();
+         m.bind<inventory::operations::get_item_count>();
+       }},
       {"globals", CORE_LIBRARY, nullptr},
       {"tarnwick", CORE_LIBRARY,
        [](const LoadedModule& m) { m.bind<core::operations::main>(); }},
