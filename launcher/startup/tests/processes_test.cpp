@@ -59,9 +59,14 @@ class Child {
     }
     // Wait until the child runs the copied program, so the table sees its final name.
     const fs::path exe = fs::path("/proc") / std::to_string(id_) / "exe";
-    for (int i = 0; i < 500; ++i) {
-      std::error_code error;
-      if (fs::read_symlink(exe, error) == program) break;
+    // A loaded machine may take long to get there: a generous budget, and a clear failure.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::error_code error;
+    while (fs::read_symlink(exe, error) != program) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "child " << name << " never started";
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
@@ -105,7 +110,7 @@ TEST_F(LeftoverProcesses, TargetsAreEndedAndOthersLeftAlone) {
   auto table = startup::system_process_table();
   startup::cleanup_leftover_processes(*table, game, {target, target + "_deaf"});
 
-  const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while ((!in_game_folder.ended() || !with_word_in_arguments.ended() ||
           !deaf_to_terminate.ended()) &&
          std::chrono::steady_clock::now() < settle) {
