@@ -20,6 +20,10 @@ void SdlInput::process_events() {
   // The one pump of the pass: every event is taken here, and the controllers get theirs from
   // this list, so none of them empties the queue behind the keyboard's and window's back.
   std::vector<SDL_Event> controller_events;
+  // One sleep rather than SDL_WaitEventTimeout, which polls every millisecond on drivers
+  // without a real wait (dummy) and so wakes the process several times a pass.
+  SDL_PumpEvents();
+  if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) SDL_Delay(EVENT_WAIT_MS);
   for (const SDL_Event& event : core::take_queued_events()) {
     if (core::is_controller_event(event)) {
       controller_events.push_back(event);

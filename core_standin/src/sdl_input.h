@@ -19,6 +19,9 @@ namespace core_standin {
 // key_holding fires when a key goes down, again after this delay, then at this pace.
 inline constexpr std::int64_t KEY_REPEAT_DELAY_MS = 500;
 inline constexpr std::int64_t KEY_REPEAT_MS = 100;
+// process_events sleeps this long when no event is pending, as a game core that paces its
+// frames would; loops that pump it once a pass (a menu) then idle instead of spinning.
+inline constexpr int EVENT_WAIT_MS = 5;
 
 class SdlInput : public core::InputEvents, public core::GameWindow {
  public:

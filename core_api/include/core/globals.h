@@ -11,8 +11,10 @@
 #include <memory>
 
 #include "common/export.h"
+#include "core/state/ducking.h"
 #include "core/state/input.h"
 #include "core/state/inventory.h"
+#include "core/state/menu.h"
 #include "core/state/network.h"
 #include "core/state/preferences.h"
 #include "core/state/prompt.h"
@@ -30,7 +32,9 @@ struct Globals : TranslationState,
                  WindowState,
                  PreferencesState,
                  PromptState,
-                 InventoryState {
+                 InventoryState,
+                 MenuState,
+                 DuckingState {
   Globals() = default;
   Globals(const Globals&) = delete;
   Globals& operator=(const Globals&) = delete;

@@ -63,4 +63,13 @@ FakeCore::~FakeCore() {
 
 void FakeCore::attach_stick() { globals().stick = stick_; }
 
+void FakeCore::offer_ducking() {
+  Globals& state = globals();
+  state.begin_youtube_ducking = [log = log_] { log->add("begin_youtube_ducking()"); };
+  state.apply_youtube_ducking_if_needed = [log = log_] {
+    log->add("apply_youtube_ducking_if_needed()");
+  };
+  state.end_youtube_ducking = [log = log_] { log->add("end_youtube_ducking()"); };
+}
+
 }  // namespace core::testing

@@ -59,6 +59,10 @@ class FakeCore {
   // The settings store sd of the shared state.
   FakeSettingsStore& settings() { return *settings_; }
 
+  // Sets the core's media ducking operations on the shared state; each logs its call:
+  // "begin_youtube_ducking()", "apply_youtube_ducking_if_needed()", "end_youtube_ducking()".
+  void offer_ducking();
+
  private:
   std::shared_ptr<CallLog> log_;
   std::shared_ptr<ManualClock> clock_;
