@@ -1,0 +1,5 @@
+# Menu speed: an idle pass of the run loop, warm and cold redraws, a first-letter key press,
+# the memory the render cache holds, and the processor share of an idle menu on the stand-in core.
+tarnwick_add_bench(corvane_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/corvane_bench.cpp
+  LINKS corvane tarnwick::core_standin tarnwick::core_api SDL2::SDL2)
