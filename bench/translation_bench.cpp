@@ -1,10 +1,20 @@
-// Translation speed: cached hits, a miss against a large language file (next to the plain
-// reading that lower-cases the text once per rule), and the repair of a large mis-read file.
+// Translation speed: cached hits (also from several threads, next to a bare map), a miss
+// against a large language file (next to the plain reading that lower-cases the text once per
+// rule) and as the file grows, loading a 50 MB file (next to only reading and splitting it),
+// and the repair of a large mis-read file.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/utf8.h"
@@ -183,6 +193,187 @@ void BM_PlainUtf8Validate2MB(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<long>(file.size()));
 }
 BENCHMARK(BM_PlainUtf8Validate2MB)->Unit(benchmark::kMillisecond);
+
+// A language file of `lines` lines: three in four plain terms, one in five substring rules, one
+// in twenty placeholder rules.
+std::shared_ptr<const std::string> language_text_of(int lines) {
+  std::string data;
+  for (int i = 0; i < lines; ++i) {
+    switch (i % 20) {
+      case 0:
+        data += numbered("$1 picked up the relic %d from $2=$1 recogio la reliquia %d de $2\n", i);
+        break;
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+        data += numbered("stone%d=piedra=substr\n", i);
+        break;
+      default:
+        data += numbered("You hear a distant bell number %d ringing=Oyes la campana %d\n", i);
+    }
+  }
+  return std::make_shared<const std::string>(std::move(data));
+}
+
+// A miss as the file grows: 650 lines against 65,000.
+void BM_TranslateMissByFileLines(benchmark::State& state) {
+  set_up_language(language_text_of(static_cast<int>(state.range(0))));
+  translation::translate("warm up the rule caches");
+  long n = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(translation::translate(new_text(n++)));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TranslateMissByFileLines)->Arg(650)->Arg(65000)->Unit(benchmark::kMicrosecond);
+
+// Cached hits from 1 to 8 threads at once; items per second is the total over all threads.
+const std::vector<std::string>& cached_texts() {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> made;
+    for (int i = 0; i < 1000; ++i) made.push_back(new_text(i));
+    return made;
+  }();
+  return texts;
+}
+
+void BM_TranslateCachedHitThreads(benchmark::State& state) {
+  static std::once_flag set_up;
+  std::call_once(set_up, [] {
+    set_up_language(large_language_text());
+    for (const std::string& text : cached_texts()) translation::translate(text);
+  });
+  const std::vector<std::string>& texts = cached_texts();
+  std::size_t i = static_cast<std::size_t>(state.thread_index()) * 97;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(translation::translate(texts[i % texts.size()]));
+    ++i;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TranslateCachedHitThreads)->ThreadRange(1, 8)->UseRealTime();
+
+// The same lookups in a bare map that nobody writes: the ceiling for the cache.
+void BM_BareMapHitThreads(benchmark::State& state) {
+  static const std::unordered_map<std::string, std::string> map = [] {
+    std::unordered_map<std::string, std::string> made;
+    for (const std::string& text : cached_texts()) made.emplace(text, text + " translated");
+    return made;
+  }();
+  const std::vector<std::string>& texts = cached_texts();
+  std::size_t i = static_cast<std::size_t>(state.thread_index()) * 97;
+  for (auto _ : state) {
+    auto it = map.find(texts[i % texts.size()]);
+    benchmark::DoNotOptimize(std::string(it->second));
+    ++i;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BareMapHitThreads)->ThreadRange(1, 8)->UseRealTime();
+
+}  // namespace
+
+// Bytes held by operator new, now and at most, for the memory figures of the load benchmarks.
+namespace {
+std::atomic<std::size_t> held_bytes{0};
+std::atomic<std::size_t> peak_bytes{0};
+
+void note_allocation(std::size_t size) {
+  const std::size_t now = held_bytes.fetch_add(size, std::memory_order_relaxed) + size;
+  std::size_t peak = peak_bytes.load(std::memory_order_relaxed);
+  while (now > peak && !peak_bytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  // Room in front of the block for its size, kept at the maximal alignment.
+  constexpr std::size_t header = alignof(std::max_align_t);
+  void* block = std::malloc(size + header);
+  if (block == nullptr) throw std::bad_alloc();
+  *static_cast<std::size_t*>(block) = size;
+  note_allocation(size);
+  return static_cast<char*>(block) + header;
+}
+void operator delete(void* pointer) noexcept {
+  if (pointer == nullptr) return;
+  constexpr std::size_t header = alignof(std::max_align_t);
+  void* block = static_cast<char*>(pointer) - header;
+  held_bytes.fetch_sub(*static_cast<std::size_t*>(block), std::memory_order_relaxed);
+  std::free(block);
+}
+void operator delete(void* pointer, std::size_t) noexcept { operator delete(pointer); }
+
+namespace {
+
+constexpr int LOAD_FILE_LINES = 900000;  // about 50 MB
+
+// A 50 MB language file on disk, written once.
+const std::filesystem::path& large_language_file() {
+  static const std::filesystem::path path = [] {
+    auto file = std::filesystem::temp_directory_path() / "tarnwick_bench_50mb.lng";
+    std::ofstream(file, std::ios::binary) << *language_text_of(LOAD_FILE_LINES);
+    return file;
+  }();
+  return path;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string data(std::filesystem::file_size(path), '\0');
+  in.read(data.data(), static_cast<std::streamsize>(data.size()));
+  return data;
+}
+
+void report_memory(benchmark::State& state, std::size_t base, std::size_t file_size) {
+  const double peak = static_cast<double>(peak_bytes.load() - base);
+  state.counters["peak_MB"] = peak / 1e6;
+  state.counters["peak_per_file_byte"] = peak / static_cast<double>(file_size);
+  state.counters["file_MB"] = static_cast<double>(file_size) / 1e6;
+}
+
+// The floor for a load: read the file, check it is UTF-8, split it into lines.
+void BM_ReadValidateSplit50MB(benchmark::State& state) {
+  const auto& path = large_language_file();
+  const std::size_t base = held_bytes.load();
+  peak_bytes = base;
+  for (auto _ : state) {
+    const std::string data = read_file(path);
+    benchmark::DoNotOptimize(common::is_valid_utf8(data));
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start <= data.size();) {
+      std::size_t end = data.find('\n', start);
+      if (end == std::string::npos) end = data.size();
+      lines.push_back(std::string_view(data).substr(start, end - start));
+      start = end + 1;
+    }
+    benchmark::DoNotOptimize(lines.data());
+  }
+  report_memory(state, base, std::filesystem::file_size(path));
+}
+BENCHMARK(BM_ReadValidateSplit50MB)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A load as translate does it, the decipher aside: read, repair, then everything the first
+// translation builds.
+void BM_LoadLanguageFile50MB(benchmark::State& state) {
+  const auto& path = large_language_file();
+  set_up_language(std::make_shared<const std::string>("small=pequeno\n"));
+  const std::size_t base = held_bytes.load();
+  peak_bytes = base;
+  for (auto _ : state) {
+    core::globals().lngdata =
+        std::make_shared<const std::string>(translation::repair_language_text(read_file(path)));
+    core::globals().transcache.clear();
+    benchmark::DoNotOptimize(translation::translate("Nothing translates this text"));
+    state.PauseTiming();
+    core::globals().lngdata = std::string("small=pequeno\n");
+    translation::translate("Drop the rules of the large file");
+    state.ResumeTiming();
+  }
+  report_memory(state, base, std::filesystem::file_size(path));
+}
+BENCHMARK(BM_LoadLanguageFile50MB)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

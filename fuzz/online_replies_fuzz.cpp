@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "mymemory_client.h"
-#include "online_internal.h"
+#include "translation/online_replies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);

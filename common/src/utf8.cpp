@@ -5,6 +5,8 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+
 namespace common {
 
 std::u32string to_code_points(std::string_view utf8) {
@@ -64,6 +66,24 @@ bool is_valid_utf8(std::string_view bytes_view) {
     if (c < 0) return false;
   }
   return true;
+}
+
+DecodedCodePoint decode_code_point(std::string_view utf8, std::size_t at) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+  // ICU walks with 32-bit offsets: decode from a window that starts at the sequence, which is
+  // never longer than four bytes.
+  const int32_t length = static_cast<int32_t>(std::min<std::size_t>(utf8.size() - at, 4));
+  int32_t i = 0;
+  UChar32 c;
+  U8_NEXT(bytes + at, i, length, c);
+  if (c < 0) return {REPLACEMENT_CHARACTER, at + static_cast<std::size_t>(i), false};
+  return {static_cast<char32_t>(c), at + static_cast<std::size_t>(i), true};
+}
+
+std::string_view first_code_points(std::string_view utf8, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t n = 0; n < count && end < utf8.size(); ++n) end = next_code_point(utf8, end);
+  return utf8.substr(0, end);
 }
 
 std::string to_lower(std::string_view utf8) {

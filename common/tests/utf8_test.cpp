@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 TEST(Utf8, DecodesMalformedBytesAsReplacementCharacters) {
@@ -11,6 +15,38 @@ TEST(Utf8, DecodesMalformedBytesAsReplacementCharacters) {
   EXPECT_EQ(common::code_point_length("\xF0\x9F\x98\x80x"), 2u);
   EXPECT_FALSE(common::is_valid_utf8("\xC0\x80"));
   EXPECT_TRUE(common::is_valid_utf8("\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"));
+}
+
+TEST(Utf8, WalksCodePointsAsTheyAreCounted) {
+  struct Case {
+    std::string_view text;
+    std::u32string code_points;
+    std::vector<bool> well_formed;
+  };
+  const Case cases[] = {
+      {"a\xC3\xA9\xF0\x9F\x98\x80", U"a\u00E9\U0001F600", {true, true, true}},
+      {"\xE2\x82" "a", U"\uFFFD" "a", {false, true}},       // truncated before a new character
+      {"\xE2\x82\xE2\x82\xAC", U"\uFFFD\u20AC", {false, true}},  // a lead byte is never swallowed
+      {"\xC0\x80\xFF", U"\uFFFD\uFFFD\uFFFD", {false, false, false}},
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD", {false, false, false}},  // an encoded surrogate
+  };
+  for (const Case& c : cases) {
+    std::u32string walked;
+    std::vector<bool> well_formed;
+    for (std::size_t at = 0; at < c.text.size();) {
+      const common::DecodedCodePoint decoded = common::decode_code_point(c.text, at);
+      EXPECT_EQ(common::next_code_point(c.text, at), decoded.next);
+      walked.push_back(decoded.code_point);
+      well_formed.push_back(decoded.well_formed);
+      at = decoded.next;
+    }
+    EXPECT_EQ(walked, c.code_points) << c.text;
+    EXPECT_EQ(walked, common::to_code_points(c.text)) << c.text;
+    EXPECT_EQ(well_formed, c.well_formed) << c.text;
+  }
+  EXPECT_EQ(common::first_code_points("a\xC3\xA9\xF0\x9F\x98\x80z", 3), "a\xC3\xA9\xF0\x9F\x98\x80");
+  EXPECT_EQ(common::first_code_points("\xE2\x82" "ab", 1), "\xE2\x82");
+  EXPECT_EQ(common::first_code_points("ab", 5), "ab");
 }
 
 TEST(Utf8, RoundTripsAndRejectsSurrogates) {

@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include <unicode/utf8.h>
-
+#include "common/utf8.h"
 #include "translation/repair.h"
 
 namespace translation {
@@ -93,20 +92,18 @@ char32_t decode_code_page_byte(unsigned char byte, CodePage page) {
 
 std::optional<std::string> encode_to_code_page(std::string_view utf8, CodePage page) {
   const Encoder& encoder = encoder_for(page);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
-  const auto length = static_cast<std::int32_t>(utf8.size());
   std::string out;
   out.reserve(utf8.size());
-  std::int32_t i = 0;
-  while (i < length) {
-    if (bytes[i] < 0x80) {
-      out.push_back(static_cast<char>(bytes[i++]));
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      out.push_back(utf8[i++]);
       continue;
     }
-    UChar32 c;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) return std::nullopt;
-    const std::uint8_t byte = encoder.byte_for(static_cast<char32_t>(c));
+    const common::DecodedCodePoint decoded = common::decode_code_point(utf8, i);
+    if (!decoded.well_formed) return std::nullopt;
+    i = decoded.next;
+    const std::uint8_t byte = encoder.byte_for(decoded.code_point);
     if (byte == 0) return std::nullopt;
     out.push_back(static_cast<char>(byte));
   }

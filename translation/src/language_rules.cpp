@@ -2,120 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <limits>
 #include <utility>
-
-#include <unicode/utf8.h>
 
 #include "common/utf8.h"
 
 namespace translation {
-
-// Aho-Corasick automaton over the bytes of the substring rules' English sides: one pass over a
-// text tells which of them occur in it, however many rules the file has. Byte matching equals
-// character matching, since a UTF-8 sequence can only match at a character boundary.
-class LanguageRuleSet::SubstringMatcher {
- public:
-  // patterns[k] is the English side of the k-th substring rule.
-  explicit SubstringMatcher(const std::vector<std::string_view>& patterns)
-      : pattern_count_(patterns.size()) {
-    nodes_.emplace_back();
-    for (std::size_t k = 0; k < patterns.size(); ++k) {
-      if (patterns[k].empty()) {
-        always_.push_back(static_cast<std::uint32_t>(k));
-        continue;
-      }
-      std::uint32_t node = 0;
-      for (unsigned char byte : patterns[k]) {
-        std::uint32_t next = NONE;
-        for (const auto& [edge, target] : nodes_[node].children) {
-          if (edge == byte) next = target;
-        }
-        if (next == NONE) {
-          next = static_cast<std::uint32_t>(nodes_.size());
-          nodes_[node].children.emplace_back(byte, next);
-          nodes_.emplace_back();
-        }
-        node = next;
-      }
-      nodes_[node].outputs.push_back(static_cast<std::uint32_t>(k));
-    }
-    for (Node& node : nodes_) std::sort(node.children.begin(), node.children.end());
-    build_links();
-  }
-
-  // occurs[k] is set for every pattern k found in the text.
-  void find(std::string_view text, std::vector<char>& occurs) const {
-    occurs.assign(pattern_count_, 0);
-    for (std::uint32_t k : always_) occurs[k] = 1;
-    std::uint32_t node = 0;
-    for (unsigned char byte : text) {
-      node = step(node, byte);
-      for (std::uint32_t out = nodes_[node].outputs.empty() ? nodes_[node].output_link : node;
-           out != NONE; out = nodes_[out].output_link) {
-        for (std::uint32_t k : nodes_[out].outputs) occurs[k] = 1;
-      }
-    }
-  }
-
- private:
-  static constexpr std::uint32_t NONE = std::numeric_limits<std::uint32_t>::max();
-
-  struct Node {
-    std::vector<std::pair<unsigned char, std::uint32_t>> children;  // sorted by byte
-    std::uint32_t failure = 0;
-    std::uint32_t output_link = NONE;  // nearest node on the failure chain that ends a pattern
-    std::vector<std::uint32_t> outputs;
-  };
-
-  std::uint32_t child(std::uint32_t node, unsigned char byte) const {
-    if (node == 0) return root_[byte];
-    const auto& children = nodes_[node].children;
-    auto it = std::lower_bound(children.begin(), children.end(), std::make_pair(byte, 0u),
-                               [](const auto& a, const auto& b) { return a.first < b.first; });
-    return it != children.end() && it->first == byte ? it->second : NONE;
-  }
-
-  std::uint32_t step(std::uint32_t node, unsigned char byte) const {
-    while (true) {
-      const std::uint32_t next = child(node, byte);
-      if (next != NONE) return next;
-      if (node == 0) return 0;
-      node = nodes_[node].failure;
-    }
-  }
-
-  void build_links() {
-    root_.fill(NONE);
-    for (const auto& [byte, node] : nodes_[0].children) root_[byte] = node;
-    std::deque<std::uint32_t> queue;
-    for (const auto& [byte, node] : nodes_[0].children) {
-      nodes_[node].failure = 0;
-      queue.push_back(node);
-    }
-    while (!queue.empty()) {
-      const std::uint32_t node = queue.front();
-      queue.pop_front();
-      for (const auto& [byte, next] : nodes_[node].children) {
-        queue.push_back(next);
-        std::uint32_t fallback = nodes_[node].failure;
-        while (fallback != 0 && child(fallback, byte) == NONE) fallback = nodes_[fallback].failure;
-        const std::uint32_t target = child(fallback, byte);
-        nodes_[next].failure = target == NONE || target == next ? 0 : target;
-        const std::uint32_t failure = nodes_[next].failure;
-        nodes_[next].output_link =
-            nodes_[failure].outputs.empty() ? nodes_[failure].output_link : failure;
-        if (failure == 0) nodes_[next].output_link = NONE;
-      }
-    }
-  }
-
-  std::size_t pattern_count_;
-  std::vector<Node> nodes_;
-  std::array<std::uint32_t, 256> root_{};
-  std::vector<std::uint32_t> always_;  // empty patterns occur in every text
-};
 
 namespace {
 
@@ -154,17 +46,22 @@ LanguageRuleSet::LanguageRuleSet(std::string_view data) {
     }
   }
 
-  std::vector<std::string_view> substring_sides;
+  // The matcher compares code points; a side that is empty or not well-formed UTF-8 can occur
+  // in a text where a code point search would not see it, so it is tried on every text.
+  std::vector<std::u32string> matched_sides;
   for (std::size_t i = 0; i < rules_.size(); ++i) {
     const auto index = static_cast<std::uint32_t>(i);
-    if (rules_[i].is_exact) {
-      exact_rules_[rules_[i].left].push_back(index);
+    const LanguageRule& rule = rules_[i];
+    if (rule.is_exact) {
+      exact_rules_[rule.left].push_back(index);
+    } else if (!rule.left.empty() && common::is_valid_utf8(rule.left)) {
+      matched_substring_rules_.push_back(index);
+      matched_sides.push_back(common::to_code_points(rule.left));
     } else {
-      substring_rules_.push_back(index);
-      substring_sides.push_back(rules_[i].left);
+      unmatched_substring_rules_.push_back(index);
     }
   }
-  matcher_ = std::make_unique<const SubstringMatcher>(substring_sides);
+  matcher_ = std::make_unique<const variable_translation::detail::AnchorMatcher>(matched_sides);
 }
 
 LanguageRuleSet::~LanguageRuleSet() = default;
@@ -174,19 +71,34 @@ std::string LanguageRuleSet::apply(std::string text) const {
   return apply(std::move(text), std::move(lowered));
 }
 
+// The substring rules that may change the text, ascending: those whose English side occurs in
+// it, and those the matcher cannot judge.
+std::vector<std::uint32_t> LanguageRuleSet::substring_candidates(std::string_view text) const {
+  std::vector<std::uint32_t> found;
+  const std::vector<std::size_t> hits = matcher_->matching_indices(text);
+  found.reserve(hits.size() + unmatched_substring_rules_.size());
+  for (std::size_t k : hits) found.push_back(matched_substring_rules_[k]);
+  if (!unmatched_substring_rules_.empty()) {
+    const auto middle = static_cast<std::ptrdiff_t>(found.size());
+    found.insert(found.end(), unmatched_substring_rules_.begin(), unmatched_substring_rules_.end());
+    std::inplace_merge(found.begin(), found.begin() + middle, found.end());
+  }
+  return found;
+}
+
 // Only a rule that changes the text matters, and between two such rules the text stays the same:
 // so the next exact rule to fire is found by one lookup of the lower-cased text, and the next
-// substring rule by one pass of the matcher, instead of testing every rule in turn.
+// substring rule among the matcher's hits on the text, instead of testing every rule in turn.
 std::string LanguageRuleSet::apply(std::string text, std::string lowered) const {
   constexpr std::uint32_t END = std::numeric_limits<std::uint32_t>::max();
-  std::vector<char> occurs;
-  matcher_->find(text, occurs);
-  std::size_t next_substring = 0;  // position in substring_rules_
-  std::uint32_t from = 0;          // the first rule not yet applied
+  std::vector<std::uint32_t> candidates = substring_candidates(text);
+  std::size_t next_candidate = 0;
+  std::uint32_t from = 0;  // the first rule not yet applied
 
   auto text_changed = [&] {
     lowered = common::to_lower(text);
-    matcher_->find(text, occurs);
+    candidates = substring_candidates(text);
+    next_candidate = 0;
   };
 
   while (true) {
@@ -195,15 +107,13 @@ std::string LanguageRuleSet::apply(std::string text, std::string lowered) const 
       auto found = std::lower_bound(it->second.begin(), it->second.end(), from);
       if (found != it->second.end()) exact = *found;
     }
-    while (next_substring < substring_rules_.size() && substring_rules_[next_substring] < from) {
-      ++next_substring;
+    while (next_candidate < candidates.size() && candidates[next_candidate] < from) {
+      ++next_candidate;
     }
-    std::size_t k = next_substring;
-    while (k < substring_rules_.size() && substring_rules_[k] < exact && !occurs[k]) ++k;
 
-    if (k < substring_rules_.size() && substring_rules_[k] < exact) {
-      const LanguageRule& rule = rules_[substring_rules_[k]];
-      from = substring_rules_[k] + 1;
+    if (next_candidate < candidates.size() && candidates[next_candidate] < exact) {
+      const LanguageRule& rule = rules_[candidates[next_candidate]];
+      from = candidates[next_candidate] + 1;
       if (replacement_grows_past(text, rule.left, rule.right, MAX_RULE_TEXT_SIZE)) continue;
       std::string replaced = replace_all(text, rule.left, rule.right);
       if (replaced != text) {
@@ -230,10 +140,8 @@ bool replacement_grows_past(std::string_view text, std::string_view from, std::s
   if (from.empty()) {
     // One insertion before each character and one after the last.
     size += growth;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    for (std::int32_t i = 0; i < length && size <= limit; size += growth) {
-      U8_FWD_1(bytes, i, length);
+    for (std::size_t i = 0; i < text.size() && size <= limit; size += growth) {
+      i = common::next_code_point(text, i);
     }
     return size > limit;
   }
@@ -248,15 +156,12 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
   std::string out;
   if (from.empty()) {
     // Before every character and after the last one.
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    std::int32_t i = 0;
-    while (i < length) {
-      const std::int32_t start = i;
-      UChar32 c;
-      U8_NEXT(bytes, i, length, c);
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const std::size_t start = i;
+      i = common::next_code_point(text, i);
       out += to;
-      out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+      out.append(text.substr(start, i - start));
     }
     out += to;
     return out;

@@ -1,12 +1,10 @@
 // The language file on a real disk, through the stand-in core's file service and cipher.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "common/testing/temp_folder.h"
 #include "core/cipher.h"
 #include "core/files.h"
 #include "core/globals.h"
@@ -20,16 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 using translation::translate;
 
-class LanguageFileOnDisk : public ::testing::Test {
+class LanguageFileOnDisk : public common::testing::TempFolderTest {
  protected:
   void SetUp() override {
     previous_ = fs::current_path();
-    folder_ = fs::temp_directory_path() /
-              ("translation_disk_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_ / "lang");
-    fs::current_path(folder_);
+    fs::create_directories(folder() / "lang");
+    fs::current_path(folder());
     core::testing::reset_globals();
     core_standin::install_file_services();
     core::globals().lang = "xx";
@@ -39,15 +33,11 @@ class LanguageFileOnDisk : public ::testing::Test {
     core::install_cipher_service(nullptr);
     core::install_file_service(nullptr);
     fs::current_path(previous_);
-    fs::remove_all(folder_);
   }
 
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static std::string read(const fs::path& path) { return common::testing::read_file(path); }
   static void write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    common::testing::write_file(path, bytes);
   }
   static bool enciphered(const std::string& bytes) {
     return bytes.rfind(core_standin::LANGUAGE_CIPHER_MAGIC, 0) == 0;
@@ -60,14 +50,13 @@ class LanguageFileOnDisk : public ::testing::Test {
   }
   std::vector<std::string> folder_entries() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_ / "lang")) {
+    for (const auto& entry : fs::directory_iterator(folder() / "lang")) {
       names.push_back(entry.path().filename());
     }
     return names;
   }
 
   fs::path previous_;
-  fs::path folder_;
 };
 
 TEST_F(LanguageFileOnDisk, PlainFileIsEncipheredOnceAndReadsAgainAfterAReload) {

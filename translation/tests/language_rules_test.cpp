@@ -137,10 +137,11 @@ std::string apply_one_by_one(const std::vector<LanguageRule>& rules, std::string
 }
 
 TEST(LanguageRules, AgreeWithApplyingEachRuleInTurnOnRandomFiles) {
-  // Small alphabets make rules fire, chain and overlap often.
+  // Small alphabets make rules fire, chain and overlap often. The lone lead and continuation
+  // bytes make sides and texts that are not UTF-8, where rules still match byte for byte.
   std::mt19937 random(12345);
   const std::vector<std::string> pieces = {"a", "b", "A", "B", "ab", "ba", " ", "\xC3\xA9",
-                                           "\xC3\x89"};
+                                           "\xC3\x89", "\xC3", "\xA9"};
   auto random_text = [&](int max_pieces) {
     std::string text;
     const int count = std::uniform_int_distribution<int>(0, max_pieces)(random);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/testing/library_folder.h"
 #include "core/globals.h"
 #include "core/testing/reset.h"
 #include "launcher/module_loader.h"
@@ -13,18 +14,13 @@
 
 namespace {
 
-std::filesystem::path library_folder() {
-  const char* folder = std::getenv("TARNWICK_LIB_DIR");
-  return folder != nullptr ? folder : ".";
-}
-
 TEST(TranslationModule, LoadsAndBindsItsOperations) {
   core::testing::reset_globals();
   core::globals().lang = "en";
   const launcher::LoadedModule module = launcher::load_module(
-      launcher::module_library_path(library_folder(), "translation"), "translation");
+      launcher::module_library_path(common::testing::library_folder(), "translation"), "translation");
   const launcher::LoadedModule again = launcher::load_module(
-      launcher::module_library_path(library_folder(), "translation"), "translation");
+      launcher::module_library_path(common::testing::library_folder(), "translation"), "translation");
   EXPECT_EQ(&module.table(), &again.table());
 
   namespace ops = translation::operations;

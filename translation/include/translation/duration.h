@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace translation {
 
 inline constexpr std::string_view DEFAULT_DURATION_SUFFIX = " ago.";
@@ -23,3 +26,4 @@ std::string translate_text_with_trailing_duration(
     std::string_view suffix = DEFAULT_DURATION_SUFFIX);
 
 }  // namespace translation
+TARNWICK_EXPORT_END

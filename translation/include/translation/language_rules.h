@@ -10,6 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/export.h"
+#include "variable_translation/anchor_matcher.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace translation {
 
 // A substring rule that would make a text grow past this size is passed over: rules that each
@@ -44,14 +48,16 @@ class LanguageRuleSet {
   std::string apply(std::string text, std::string lowered) const;
 
  private:
-  class SubstringMatcher;
+  std::vector<std::uint32_t> substring_candidates(std::string_view text) const;
 
   std::vector<LanguageRule> rules_;
   // Lower-cased English side to the indices of its exact rules, ascending.
   std::unordered_map<std::string, std::vector<std::uint32_t>> exact_rules_;
-  // Indices of the substring rules, ascending.
-  std::vector<std::uint32_t> substring_rules_;
-  std::unique_ptr<const SubstringMatcher> matcher_;
+  // Indices of the substring rules the matcher finds (its pattern k is the English side of
+  // rule matched_substring_rules_[k]), and of those tried on every text; both ascending.
+  std::vector<std::uint32_t> matched_substring_rules_;
+  std::vector<std::uint32_t> unmatched_substring_rules_;
+  std::unique_ptr<const variable_translation::detail::AnchorMatcher> matcher_;
 };
 
 // Every occurrence of `from` (non-overlapping, from the left) replaced by `to`. An empty `from`
@@ -64,3 +70,4 @@ bool replacement_grows_past(std::string_view text, std::string_view from, std::s
                             std::size_t limit);
 
 }  // namespace translation
+TARNWICK_EXPORT_END

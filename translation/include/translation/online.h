@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace translation {
 
 // What google_translate gives when every attempt on both services failed.
@@ -55,3 +58,4 @@ std::vector<std::string> google_get_translation_languages();
 void _create_fallback_client();
 
 }  // namespace translation
+TARNWICK_EXPORT_END

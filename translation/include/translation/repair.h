@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace translation {
 
 // The code pages that such text may have passed through, in the order they are tried.
@@ -26,3 +29,4 @@ std::size_t _mojibake_score(std::string_view text);
 std::string repair_language_text(std::string_view text);
 
 }  // namespace translation
+TARNWICK_EXPORT_END

@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/export.h"
 #include "translation/language_rules.h"
 
+TARNWICK_EXPORT_BEGIN
 namespace translation {
 
 // The cache is emptied when it holds more than this many entries.
@@ -27,3 +29,4 @@ std::shared_ptr<const LanguageRuleSet> _language_rules();
 std::shared_ptr<const std::string> load_language_file();
 
 }  // namespace translation
+TARNWICK_EXPORT_END

@@ -8,16 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "common/export.h"
 #include "online_internal.h"
 
+// Exported although private: the online tests reach the client directly.
+TARNWICK_EXPORT_BEGIN
 namespace translation {
 
 // (lower-case language name, the service's code), in a fixed order.
 const std::vector<std::pair<std::string, std::string>>& mymemory_languages();
-
-// The translation in a reply of the service; throws OnlineServiceError for an HTTP error, a
-// reply of another shape, an error status in the reply or a usage warning in place of a text.
-std::string parse_mymemory_reply(long http_status, std::string_view body);
 
 class MyMemoryClient {
  public:
@@ -51,3 +50,4 @@ class MyMemoryClient {
 std::shared_ptr<MyMemoryClient> fallback_translator_instance();
 
 }  // namespace translation
+TARNWICK_EXPORT_END

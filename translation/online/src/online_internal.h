@@ -10,24 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/export.h"
 #include "translation/online.h"
+#include "translation/online_replies.h"
 
+// Exported although private: the online tests reach these parts directly.
+TARNWICK_EXPORT_BEGIN
 namespace translation {
 
-// A failed exchange with one of the services: transport, HTTP status or reply shape.
-class OnlineServiceError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Lower-case language name -> the service's code, with the names in the order first listed.
-struct LanguageMap {
-  std::vector<std::string> names;
-  std::unordered_map<std::string, std::string> codes;
-
-  void set(const std::string& name, const std::string& code);
-  const std::string* find(const std::string& name) const;
-};
 using LanguageMapPtr = std::shared_ptr<const LanguageMap>;
 
 // A language map kept until dropped; readers keep their copy alive while another thread
@@ -42,10 +32,6 @@ class LanguageMapCache {
   mutable std::mutex mutex_;
   LanguageMapPtr map_;
 };
-
-// Reply readers; each throws OnlineServiceError on a reply of the wrong shape.
-LanguageMap parse_supported_languages(std::string_view body);
-std::string parse_translation(std::string_view body);
 
 // One supported-languages query to the endpoint.
 LanguageMap fetch_supported_languages();
@@ -64,3 +50,4 @@ void _language_map_cache_invalidate_on_error();
 void _fallback_language_map_cache_invalidate_on_error();
 
 }  // namespace translation
+TARNWICK_EXPORT_END

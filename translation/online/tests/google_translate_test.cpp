@@ -195,11 +195,14 @@ TEST_F(GoogleTranslateTest, FallbackRepliesThatAreNoTranslationCountAsFailures) 
 }
 
 TEST_F(GoogleTranslateTest, SlowServicesHitTheirTimeOuts) {
+  // Only the services that must time out get a short limit; the one that must answer gets
+  // one that a loaded machine cannot miss.
   translation::set_translate_timeout(300ms);
-  translation::set_fallback_timeout(300ms);
+  translation::set_fallback_timeout(60s);
   endpoint_.on(LANGUAGES, Reply{200, languages_body(default_languages()), 20s});
   EXPECT_EQ(google_translate("english", "arabic", "x"), "mm en|ar:x");
 
+  translation::set_fallback_timeout(300ms);
   fallback_.on(FALLBACK, Reply{200, mymemory_body("late"), 20s});
   EXPECT_EQ(google_translate("english", "arabic", "x"), std::string(TRANSLATE_SERVICE_ERROR));
 }

@@ -64,10 +64,7 @@ Pairs split_query(const std::string& raw_query) {
   return pairs;
 }
 
-Certificate::Certificate(const std::string& subject_alt_name) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-cert-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-  folder_ = pattern;
+Certificate::Certificate(const std::string& subject_alt_name) : folder_("tarnwick-cert") {
   cert_file_ = (folder_ / "cert.pem").string();
   key_file_ = (folder_ / "key.pem").string();
   const std::string command =
@@ -75,11 +72,6 @@ Certificate::Certificate(const std::string& subject_alt_name) {
       " -subj /CN=tarnwick-test -addext subjectAltName=" + subject_alt_name +
       " -keyout '" + key_file_ + "' -out '" + cert_file_ + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
-}
-
-Certificate::~Certificate() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
 }
 
 TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) { start(); }

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/testing/temp_folder.h"
+
 namespace online_test {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -45,12 +47,11 @@ class Certificate {
  public:
   // subject_alt_name as openssl takes it, e.g. "IP:127.0.0.1".
   explicit Certificate(const std::string& subject_alt_name = "IP:127.0.0.1");
-  ~Certificate();
   const std::string& cert_file() const { return cert_file_; }
   const std::string& key_file() const { return key_file_; }
 
  private:
-  std::filesystem::path folder_;
+  common::testing::TempFolder folder_;
   std::string cert_file_;
   std::string key_file_;
 };

@@ -52,19 +52,19 @@ TEST_F(WorkedExample, WholeMessagesNestedValuesAndTerms) {
 }
 
 TEST_F(WorkedExample, BareRuleListHasNoTerms) {
-  const std::vector<_Rule>& list = rules->variable_rules;
+  const std::vector<detail::Rule>& list = rules->variable_rules;
   // Qualified: a std::vector argument would also bring std::apply in by lookup.
   EXPECT_EQ(variable_translation::apply("Ann picked up medkit.", list), "Ann recogi\xC3\xB3 medkit.");
   EXPECT_EQ(variable_translation::apply("Match starts in 5 minutes.", list), "La partida empieza en 5 minutos.");
   EXPECT_EQ(variable_translation::apply("5 minutes", list), std::nullopt);
-  EXPECT_EQ(variable_translation::apply("Bob killed Ann", std::vector<_Rule>()), std::nullopt);
+  EXPECT_EQ(variable_translation::apply("Bob killed Ann", std::vector<detail::Rule>()), std::nullopt);
   EXPECT_EQ(variable_translation::apply("5 minutes", list, 1), "5 minutos");
 }
 
 TEST_F(WorkedExample, RulesMadeWithoutMatcherFindCandidatesBySubstring) {
   Terms terms;
   terms.insert("medkit", "botiqu\xC3\xADn");
-  const Rules plain(std::vector<_Rule>(rules->variable_rules), std::move(terms));
+  const Rules plain(std::vector<detail::Rule>(rules->variable_rules), std::move(terms));
   EXPECT_EQ(plain.anchor_matcher, nullptr);
   EXPECT_EQ(apply("Ann picked up medkit.", plain), "Ann recogi\xC3\xB3 botiqu\xC3\xADn.");
   EXPECT_EQ(apply("Bob killed Ann", plain), "Ann fue eliminado por Bob");

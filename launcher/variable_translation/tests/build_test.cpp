@@ -22,7 +22,7 @@ std::vector<std::pair<std::string, std::string>> term_list(const Rules& rules) {
 
 std::vector<std::string> sources(const Rules& rules) {
   std::vector<std::string> out;
-  for (const _Rule& rule : rules.variable_rules) out.push_back(rule.source());
+  for (const detail::Rule& rule : rules.variable_rules) out.push_back(rule.source());
   return out;
 }
 
@@ -76,14 +76,14 @@ TEST(BuildRules, RuleFieldsFromTrimmedSides) {
   EXPECT_EQ(rules->terms.size(), 0u);
   ASSERT_NE(rules->anchor_matcher, nullptr);
 
-  auto find = [&](const std::string& source) -> const _Rule& {
-    for (const _Rule& rule : rules->variable_rules) {
+  auto find = [&](const std::string& source) -> const detail::Rule& {
+    for (const detail::Rule& rule : rules->variable_rules) {
       if (rule.source() == source) return rule;
     }
     ADD_FAILURE() << "no rule " << source;
     return rules->variable_rules.front();
   };
-  const _Rule& killed = find("$1 killed $2");
+  const detail::Rule& killed = find("$1 killed $2");
   EXPECT_THAT(killed.variables(), ElementsAre("1", "2"));
   EXPECT_EQ(killed.anchor(), " killed ");
   EXPECT_EQ(killed.target(), "$2 fue matado por $1");
@@ -131,7 +131,7 @@ TEST(BuildRules, RuleFlagsFollowTheWordsOfTheSource) {
       {"$1 at\xC3\xA9 $2", true, true},         // non-ASCII letters separate words
   };
   for (const Case& c : cases) {
-    std::optional<_Rule> rule = _compile(c.source, "x");
+    std::optional<detail::Rule> rule = _compile(c.source, "x");
     ASSERT_TRUE(rule.has_value()) << c.source;
     EXPECT_EQ(rule->fragment_only(), c.fragment_only) << c.source;
     EXPECT_EQ(rule->function_word_only(), c.function_word_only) << c.source;

@@ -9,11 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/export.h"
 #include "variable_translation/anchor_matcher.h"
 #include "variable_translation/language_line.h"
 #include "variable_translation/rule.h"
 #include "variable_translation/rules.h"
 
+TARNWICK_EXPORT_BEGIN
 namespace variable_translation {
 
 // A language text is handed around by instance: the rule cache compares instances, not content.
@@ -29,10 +31,11 @@ std::shared_ptr<const Rules> build_rules(const LanguageText& data);
 // translated in turn down to depth 2; a negative depth counts as 0. Call it qualified: with an
 // argument from namespace std, an unqualified call also finds std::apply.
 std::optional<std::string> apply(std::string_view text, const Rules& rules, int depth = 0);
-std::optional<std::string> apply(std::string_view text, const std::vector<_Rule>& rules,
+std::optional<std::string> apply(std::string_view text, const std::vector<detail::Rule>& rules,
                                  int depth = 0);
 
 // Error texts for the placeholder lines of a language text, in the order found.
 std::vector<std::string> validate(std::string_view data);
 
 }  // namespace variable_translation
+TARNWICK_EXPORT_END

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace variable_translation {
 
 class WholeMessagePattern {
@@ -32,3 +35,4 @@ class WholeMessagePattern {
 };
 
 }  // namespace variable_translation
+TARNWICK_EXPORT_END

@@ -7,19 +7,15 @@
 #include <functional>
 #include <string>
 
+#include "common/testing/library_folder.h"
 #include "probe_operations.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 
-std::filesystem::path library_folder() {
-  const char* folder = std::getenv("TARNWICK_LIB_DIR");
-  return folder != nullptr ? folder : ".";
-}
-
 std::filesystem::path probe_library() {
-  return library_folder() / "libtarnwick_probe_module.so";
+  return common::testing::library_folder() / "libtarnwick_probe_module.so";
 }
 
 TEST(ModuleLoader, FirstLoadEffectsRunOnceAndOperationsBind) {
@@ -67,7 +63,7 @@ TEST(ModuleLoader, AFailingEntryIsReportedAndTheNextLoadTriesAgain) {
 
 TEST(ModuleLoader, MissingLibraryNamesTheModule) {
   try {
-    launcher::load_module(library_folder() / "libnothing_here.so", "nothing_here");
+    launcher::load_module(common::testing::library_folder() / "libnothing_here.so", "nothing_here");
     FAIL() << "expected a load error";
   } catch (const launcher::ModuleLoadError& error) {
     EXPECT_THAT(error.what(), HasSubstr("cannot load module 'nothing_here'"));

@@ -1,6 +1,6 @@
 #include <dlfcn.h>
 
-#include "launcher/platform_library.h"
+#include "platform_library.h"
 
 namespace launcher::platform {
 

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace variable_translation {
 
 // Third field of a three-field line that holds a placeholder rule; compared exactly.
@@ -34,3 +37,4 @@ std::string placeholder_number(const PlaceholderMatch& match);
 bool placeholder_is_marked(const PlaceholderMatch& match);
 
 }  // namespace variable_translation
+TARNWICK_EXPORT_END

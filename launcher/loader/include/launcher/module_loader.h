@@ -9,8 +9,10 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "common/export.h"
 #include "common/module.h"
 
+TARNWICK_EXPORT_BEGIN
 namespace launcher {
 
 // A module that cannot be loaded, whose entry failed, or that lacks an operation that must be
@@ -62,3 +64,4 @@ LoadedModule load_module(const std::filesystem::path& library, std::string_view 
 LoadedModule enter_module(std::string_view module, tarnwick::ModuleEntry entry);
 
 }  // namespace launcher
+TARNWICK_EXPORT_END

@@ -1,6 +1,6 @@
 #include "launcher/module_loader.h"
 
-#include "launcher/platform_library.h"
+#include "platform_library.h"
 
 namespace launcher {
 

@@ -19,8 +19,8 @@ const std::string* Terms::find(std::string_view lowered_key) const {
   return it == index_.end() ? nullptr : &entries_[it->second].second;
 }
 
-Rules::Rules(std::vector<_Rule> variable_rules_in, Terms terms_in,
-             std::unique_ptr<const _AnchorMatcher> anchor_matcher_in, SuffixTerms suffix_terms_in)
+Rules::Rules(std::vector<detail::Rule> variable_rules_in, Terms terms_in,
+             std::unique_ptr<const detail::AnchorMatcher> anchor_matcher_in, SuffixTerms suffix_terms_in)
     : variable_rules(std::move(variable_rules_in)),
       terms(std::move(terms_in)),
       anchor_matcher(std::move(anchor_matcher_in)),
@@ -30,7 +30,7 @@ namespace {
 
 struct NumberedRule {
   std::size_t length;
-  _Rule rule;
+  detail::Rule rule;
 };
 
 std::shared_ptr<const Rules> compile_text(std::string_view data) {
@@ -54,7 +54,7 @@ std::shared_ptr<const Rules> compile_text(std::string_view data) {
     if (english.empty()) continue;
 
     if (has_placeholder(english)) {
-      std::optional<_Rule> rule = _compile(common::trim(english), common::trim(translation));
+      std::optional<detail::Rule> rule = _compile(common::trim(english), common::trim(translation));
       if (rule) {
         const std::size_t length = common::code_point_length(rule->source());
         numbered.push_back({length, std::move(*rule)});
@@ -66,7 +66,7 @@ std::shared_ptr<const Rules> compile_text(std::string_view data) {
 
   std::stable_sort(numbered.begin(), numbered.end(),
                    [](const NumberedRule& a, const NumberedRule& b) { return a.length > b.length; });
-  std::vector<_Rule> rules;
+  std::vector<detail::Rule> rules;
   std::vector<std::u32string> anchors;
   rules.reserve(numbered.size());
   anchors.reserve(numbered.size());
@@ -74,8 +74,8 @@ std::shared_ptr<const Rules> compile_text(std::string_view data) {
     anchors.push_back(entry.rule.anchor_code_points());
     rules.push_back(std::move(entry.rule));
   }
-  std::unique_ptr<const _AnchorMatcher> matcher;
-  if (!rules.empty()) matcher = std::make_unique<const _AnchorMatcher>(anchors);
+  std::unique_ptr<const detail::AnchorMatcher> matcher;
+  if (!rules.empty()) matcher = std::make_unique<const detail::AnchorMatcher>(anchors);
 
   std::vector<std::pair<std::size_t, const Terms::Entry*>> suffixes;
   for (const Terms::Entry& entry : terms) {

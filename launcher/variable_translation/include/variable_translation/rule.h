@@ -8,24 +8,27 @@
 #include <string_view>
 #include <vector>
 
+#include "common/export.h"
 #include "variable_translation/whole_message_pattern.h"
 
+TARNWICK_EXPORT_BEGIN
 namespace variable_translation {
+namespace detail {
 
 // Connector words: a rule made only of these never translates anything by itself.
-inline constexpr std::array<std::string_view, 35> _FUNCTION_WORDS = {
+inline constexpr std::array<std::string_view, 35> FUNCTION_WORDS = {
     "a",    "an",    "the",  "and",  "or",   "of",    "to",     "in",     "on",
     "at",   "by",    "for",  "with", "from", "into",  "than",   "then",   "as",
     "is",   "are",   "was",  "were", "be",   "been",  "am",     "while",  "per",
     "via",  "over",  "under", "after", "before", "during", "about", "between"};
 
 // Unit words: a rule of these (with connectors) translates captured values, never whole messages.
-inline constexpr std::array<std::string_view, 20> _UNIT_WORDS = {
+inline constexpr std::array<std::string_view, 20> UNIT_WORDS = {
     "minute", "minutes", "second", "seconds", "hour",  "hours", "day",
     "days",   "week",    "weeks",  "month",   "months", "year", "years",
     "byte",   "bytes",   "item",   "items",   "time",  "times"};
 
-class _Rule {
+class Rule {
  public:
   // A piece of the translation side: literal text, or the value of one capture slot.
   struct TargetPart {
@@ -36,7 +39,7 @@ class _Rule {
   };
 
   // `regex` must have one capture per entry of `variables`; `anchor_piece` indexes its pieces.
-  _Rule(std::string source, WholeMessagePattern regex, std::vector<std::string> variables,
+  Rule(std::string source, WholeMessagePattern regex, std::vector<std::string> variables,
         std::string target, std::size_t anchor_piece);
 
   bool fragment_only() const { return fragment_only_; }
@@ -68,8 +71,12 @@ class _Rule {
   std::vector<TargetPart> target_parts_;
 };
 
+}  // namespace detail
+
 // The rule of an English side and its translation side (both as the caller wants them kept),
-// or nothing when the English side has no placeholder or too little text of its own.
-std::optional<_Rule> _compile(std::string_view source, std::string_view target);
+// or nothing when the English side has no placeholder or too little text of its own. Linear in
+// the length of both sides.
+std::optional<detail::Rule> _compile(std::string_view source, std::string_view target);
 
 }  // namespace variable_translation
+TARNWICK_EXPORT_END

@@ -1,6 +1,7 @@
 #include "variable_translation/rule.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "common/utf8.h"
@@ -41,9 +42,9 @@ WordFlags word_flags(std::string_view source) {
       const char ch = blanked[i++];
       word.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
     }
-    const bool connector = contains(_FUNCTION_WORDS, word);
+    const bool connector = contains(detail::FUNCTION_WORDS, word);
     if (!connector) flags.function_word_only = false;
-    if (!connector && !contains(_UNIT_WORDS, word)) flags.fragment_only = false;
+    if (!connector && !contains(detail::UNIT_WORDS, word)) flags.fragment_only = false;
     if (!flags.fragment_only) break;  // function_word_only is false by then too
   }
   return flags;
@@ -51,8 +52,10 @@ WordFlags word_flags(std::string_view source) {
 
 }  // namespace
 
-_Rule::_Rule(std::string source, WholeMessagePattern regex, std::vector<std::string> variables,
-             std::string target, std::size_t anchor_piece)
+namespace detail {
+
+Rule::Rule(std::string source, WholeMessagePattern regex, std::vector<std::string> variables,
+           std::string target, std::size_t anchor_piece)
     : source_(std::move(source)),
       regex_(std::move(regex)),
       variables_(std::move(variables)),
@@ -66,17 +69,15 @@ _Rule::_Rule(std::string source, WholeMessagePattern regex, std::vector<std::str
   function_word_only_ = flags.function_word_only;
 
   // One slot per distinct number, so repeated numbers overwrite each other in capture order.
-  std::vector<std::string> slot_numbers;
+  // Looked up by hash, so a rule with many placeholders compiles in linear time.
+  std::unordered_map<std::string_view, std::size_t> slot_of_number;
+  slot_of_number.reserve(variables_.size());
+  capture_slots_.reserve(variables_.size());
   for (const std::string& number : variables_) {
-    auto it = std::find(slot_numbers.begin(), slot_numbers.end(), number);
-    if (it == slot_numbers.end()) {
-      slot_numbers.push_back(number);
-      capture_slots_.push_back(slot_numbers.size() - 1);
-    } else {
-      capture_slots_.push_back(static_cast<std::size_t>(it - slot_numbers.begin()));
-    }
+    auto [it, inserted] = slot_of_number.try_emplace(number, slot_of_number.size());
+    capture_slots_.push_back(it->second);
   }
-  slot_count_ = slot_numbers.size();
+  slot_count_ = slot_of_number.size();
 
   std::size_t literal_start = 0;
   auto add_literal = [this](std::string_view text) {
@@ -90,20 +91,21 @@ _Rule::_Rule(std::string source, WholeMessagePattern regex, std::vector<std::str
   const std::string_view target_view = target_;
   for (const PlaceholderMatch& match : find_placeholders(target_view)) {
     add_literal(target_view.substr(literal_start, match.begin - literal_start));
-    auto it = std::find(slot_numbers.begin(), slot_numbers.end(), match.number);
-    if (it == slot_numbers.end()) {
+    auto it = slot_of_number.find(match.number);
+    if (it == slot_of_number.end()) {
       // A number the English side lacks stays exactly as written.
       add_literal(target_view.substr(match.begin, match.end - match.begin));
     } else {
-      target_parts_.push_back(
-          {std::string(), static_cast<std::size_t>(it - slot_numbers.begin()), match.marked});
+      target_parts_.push_back({std::string(), it->second, match.marked});
     }
     literal_start = match.end;
   }
   add_literal(target_view.substr(literal_start));
 }
 
-std::optional<_Rule> _compile(std::string_view source, std::string_view target) {
+}  // namespace detail
+
+std::optional<detail::Rule> _compile(std::string_view source, std::string_view target) {
   const std::vector<PlaceholderMatch> placeholders = find_placeholders(source);
   if (placeholders.empty()) return std::nullopt;
 
@@ -126,7 +128,7 @@ std::optional<_Rule> _compile(std::string_view source, std::string_view target) 
   }
   if (common::trim(std::u32string_view(pieces[anchor_piece])).size() < 2) return std::nullopt;
 
-  return _Rule(std::string(source), WholeMessagePattern(std::move(pieces)), std::move(variables),
+  return detail::Rule(std::string(source), WholeMessagePattern(std::move(pieces)), std::move(variables),
                std::string(target), anchor_piece);
 }
 

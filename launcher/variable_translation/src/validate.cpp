@@ -1,4 +1,5 @@
-#include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "common/utf8.h"
 #include "variable_translation/variable_translation.h"
@@ -25,11 +26,12 @@ std::vector<std::string> validate(std::string_view data) {
     const std::string& translation = fields[1];
     const std::vector<std::string> english_numbers = placeholder_numbers(english);
     if (english_numbers.empty()) continue;
+    const std::unordered_set<std::string_view> english_has(english_numbers.begin(),
+                                                           english_numbers.end());
 
     const std::string prefix = "line " + std::to_string(line_number) + ": ";
     for (const std::string& number : placeholder_numbers(translation)) {
-      if (std::find(english_numbers.begin(), english_numbers.end(), number) ==
-          english_numbers.end()) {
+      if (!english_has.contains(number)) {
         errors.push_back(prefix + "the translation uses $" + number +
                          " but the English side does not have it");
       }

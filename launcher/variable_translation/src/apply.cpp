@@ -1,5 +1,3 @@
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <cstdint>
 
@@ -14,20 +12,11 @@ namespace {
 constexpr int kDeepestTranslatedLevel = 2;
 
 struct RuleSet {
-  const std::vector<_Rule>& rules;
+  const std::vector<detail::Rule>& rules;
   const Terms* terms = nullptr;
   const Rules::SuffixTerms* suffix_terms = nullptr;
-  const _AnchorMatcher* matcher = nullptr;
+  const detail::AnchorMatcher* matcher = nullptr;
 };
-
-// The first `count` code points of a UTF-8 text, keeping its bytes as they are.
-std::string first_code_points(std::string_view text, std::size_t count) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  for (std::size_t n = 0; n < count && i < length; ++n) U8_FWD_1(bytes, i, length);
-  return std::string(text.substr(0, static_cast<std::size_t>(i)));
-}
 
 std::string term_translation(const std::string& value, const RuleSet& set) {
   if (set.terms == nullptr) return value;
@@ -39,7 +28,7 @@ std::string term_translation(const std::string& value, const RuleSet& set) {
       const std::size_t value_length = common::code_point_length(value);
       const std::size_t key_length = common::code_point_length(key);
       const std::size_t kept = value_length > key_length ? value_length - key_length : 0;
-      return first_code_points(value, kept) + translation;
+      return std::string(common::first_code_points(value, kept)) + translation;
     }
   }
   return value;
@@ -61,7 +50,7 @@ std::optional<std::string> apply_code_points(std::u32string_view text, const Rul
   std::vector<std::u32string_view> captures;
   for (std::size_t index : candidates(text, set)) {
     if (index >= set.rules.size()) continue;
-    const _Rule& rule = set.rules[index];
+    const detail::Rule& rule = set.rules[index];
     if (depth == 0 && rule.fragment_only()) continue;
     if (depth >= 1 && rule.function_word_only()) continue;
     if (!rule.regex().match(text, captures)) continue;
@@ -76,8 +65,8 @@ std::optional<std::string> apply_code_points(std::u32string_view text, const Rul
     }
 
     std::string result;
-    for (const _Rule::TargetPart& part : rule.target_parts()) {
-      if (part.slot == _Rule::TargetPart::npos || part.slot >= values.size()) {
+    for (const detail::Rule::TargetPart& part : rule.target_parts()) {
+      if (part.slot == detail::Rule::TargetPart::npos || part.slot >= values.size()) {
         result += part.literal;
       } else if (part.marked) {
         result += term_translation(values[part.slot], set);
@@ -99,7 +88,7 @@ std::optional<std::string> apply(std::string_view text, const Rules& rules, int 
   return apply_code_points(common::to_code_points(text), set, std::max(depth, 0));
 }
 
-std::optional<std::string> apply(std::string_view text, const std::vector<_Rule>& rules,
+std::optional<std::string> apply(std::string_view text, const std::vector<detail::Rule>& rules,
                                  int depth) {
   if (rules.empty()) return std::nullopt;
   const RuleSet set{rules};

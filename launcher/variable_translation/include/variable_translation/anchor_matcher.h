@@ -1,6 +1,11 @@
 #pragma once
-// Aho-Corasick automaton over code points: finds, in one pass over a message, every pattern
-// (rule anchor) that occurs anywhere in it, whatever the number of patterns.
+// Aho-Corasick automaton over code points: finds, in one pass over a text, every pattern that
+// occurs anywhere in it, whatever the number of patterns. The placeholder rules match their
+// anchors with it, and the translation module its substring rules.
+//
+// Each pattern is reported once per text however often it occurs, and the work and memory of
+// one search are linear in the text plus the number of patterns: a pattern set such as "aa",
+// "aaa", "aaaa", ... against a long run of "a" costs no more than the patterns it reports.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,13 +13,18 @@
 #include <string_view>
 #include <vector>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace variable_translation {
+namespace detail {
 
-class _AnchorMatcher {
+class AnchorMatcher {
  public:
-  explicit _AnchorMatcher(const std::vector<std::u32string>& patterns);
+  explicit AnchorMatcher(const std::vector<std::u32string>& patterns);
 
-  // Indices of all patterns occurring in the text, ascending, each once.
+  // Indices of all patterns occurring in the text, ascending, each once. UTF-8 text is read as
+  // common::to_code_points reads it.
   std::vector<std::size_t> matching_indices(std::u32string_view text) const;
   std::vector<std::size_t> matching_indices(std::string_view utf8_text) const;
 
@@ -33,11 +43,16 @@ class _AnchorMatcher {
     // Nearest node on the failure chain (itself excluded) that ends a pattern: the full output
     // of a node is its own patterns followed by those reached through this link.
     std::uint32_t output_link = kNone;
+    // Dense number of a node that ends a pattern, for marking it reported; kNone otherwise.
+    std::uint32_t output_slot = kNone;
   };
   struct Edge {
     char32_t character;
     std::uint32_t node;
   };
+
+  // Collects the patterns a search reaches, each node's once.
+  class Search;
 
   std::uint32_t child(std::uint32_t node, char32_t c) const;
   std::uint32_t step(std::uint32_t node, char32_t c) const;
@@ -48,6 +63,9 @@ class _AnchorMatcher {
   std::vector<std::uint32_t> root_ascii_;  // direct root transitions for ASCII, 0 when none
   std::vector<std::size_t> empty_patterns_;
   std::size_t pattern_count_ = 0;
+  std::uint32_t output_slot_count_ = 0;
 };
 
+}  // namespace detail
 }  // namespace variable_translation
+TARNWICK_EXPORT_END

@@ -1,9 +1,5 @@
 #include "variable_translation/language_line.h"
 
-#include <unicode/utf8.h>
-
-#include <cstdint>
-
 #include "common/utf8.h"
 
 namespace variable_translation {
@@ -44,20 +40,16 @@ std::string unescape_equals(std::string_view field) {
 
 // End of the run of decimal digits (any script) starting at byte `i`.
 std::size_t scan_digits(std::string_view text, std::size_t i) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
   while (i < text.size()) {
-    const unsigned char ch = bytes[i];
+    const auto ch = static_cast<unsigned char>(text[i]);
     if (ch >= '0' && ch <= '9') {
       ++i;
       continue;
     }
     if (ch < 0x80) break;
-    auto next = static_cast<int32_t>(i);
-    UChar32 c;
-    U8_NEXT(bytes, next, length, c);
-    if (c < 0 || !common::is_decimal_digit(static_cast<char32_t>(c))) break;
-    i = static_cast<std::size_t>(next);
+    const common::DecodedCodePoint decoded = common::decode_code_point(text, i);
+    if (!decoded.well_formed || !common::is_decimal_digit(decoded.code_point)) break;
+    i = decoded.next;
   }
   return i;
 }

@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/export.h"
 #include "variable_translation/anchor_matcher.h"
 #include "variable_translation/rule.h"
 
+TARNWICK_EXPORT_BEGIN
 namespace variable_translation {
 
 // Plain terms: lower-cased English text to translation, iterated in order of first appearance.
@@ -47,20 +49,21 @@ class Rules {
  public:
   using SuffixTerms = std::vector<std::pair<std::string, std::string>>;
 
-  explicit Rules(std::vector<_Rule> variable_rules, Terms terms = {},
-                 std::unique_ptr<const _AnchorMatcher> anchor_matcher = nullptr,
+  explicit Rules(std::vector<detail::Rule> variable_rules, Terms terms = {},
+                 std::unique_ptr<const detail::AnchorMatcher> anchor_matcher = nullptr,
                  SuffixTerms suffix_terms = {});
 
   Rules(const Rules&) = delete;
   Rules& operator=(const Rules&) = delete;
 
   // Longest English side first; equal lengths keep the order of their lines.
-  const std::vector<_Rule> variable_rules;
+  const std::vector<detail::Rule> variable_rules;
   const Terms terms;
   // Pattern i is the anchor of rule i; absent when there is no rule.
-  const std::unique_ptr<const _AnchorMatcher> anchor_matcher;
+  const std::unique_ptr<const detail::AnchorMatcher> anchor_matcher;
   // Terms whose key begins with "'s ", longest key first.
   const SuffixTerms suffix_terms;
 };
 
 }  // namespace variable_translation
+TARNWICK_EXPORT_END

@@ -14,7 +14,7 @@ using ::testing::ElementsAre;
 using Captures = std::vector<std::string>;
 
 WholeMessagePattern pattern_of(std::string_view source) {
-  std::optional<_Rule> rule = _compile(source, "");
+  std::optional<detail::Rule> rule = _compile(source, "");
   if (!rule) ADD_FAILURE() << "no rule for " << source;
   return rule ? rule->regex() : WholeMessagePattern({});
 }
@@ -146,25 +146,41 @@ TEST(WholeMessagePattern, LongHostileMessagesMatchCorrectly) {
 }
 
 TEST(AnchorMatcher, ReportsEveryPatternOccurringAnywhere) {
-  const _AnchorMatcher classic({U"he", U"she", U"his", U"hers"});
+  const detail::AnchorMatcher classic({U"he", U"she", U"his", U"hers"});
   EXPECT_THAT(classic.matching_indices(std::string_view("ushers")), ElementsAre(0, 1, 3));
   EXPECT_THAT(classic.matching_indices(std::string_view("ahishers")), ElementsAre(0, 1, 2, 3));
   EXPECT_TRUE(classic.matching_indices(std::string_view("")).empty());
   EXPECT_TRUE(classic.matching_indices(std::string_view("HERS")).empty());
 
-  const _AnchorMatcher killed({U" killed ", U"killed"});
+  const detail::AnchorMatcher killed({U" killed ", U"killed"});
   EXPECT_THAT(killed.matching_indices(std::string_view("A killed B")), ElementsAre(0, 1));
   EXPECT_THAT(killed.matching_indices(std::string_view("A killedB")), ElementsAre(1));
 
   // Equal anchors share one node and report both rules.
-  const _AnchorMatcher equal({U" in ", U" at ", U" in "});
+  const detail::AnchorMatcher equal({U" in ", U" at ", U" in "});
   EXPECT_THAT(equal.matching_indices(std::string_view("5 in 3 in")), ElementsAre(0, 2));
 
   // Outside the BMP and beyond ASCII at the root.
-  const _AnchorMatcher wide({U"\U0001F600!", U"\u00E9t\u00E9", U"t\u00E9"});
+  const detail::AnchorMatcher wide({U"\U0001F600!", U"\u00E9t\u00E9", U"t\u00E9"});
   EXPECT_THAT(wide.matching_indices(std::string_view("un \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80!")),
               ElementsAre(0, 1, 2));
   EXPECT_THAT(wide.matching_indices(std::string_view("\xF0\x9F\x98\x81!")), ElementsAre());
+}
+
+// Anchors "aa", "aaa", ... all end at every position of a long run of "a": reported per
+// occurrence, they would take 2,000 x 1,000,000 entries (16 GB). Each is reported once.
+TEST(AnchorMatcher, NestedAnchorsAgainstALongRunStayBounded) {
+  std::vector<std::u32string> anchors;
+  for (std::size_t length = 2; length <= 2001; ++length) anchors.emplace_back(length, U'a');
+  anchors.emplace_back(U"ab");
+  const detail::AnchorMatcher matcher(anchors);
+  const std::string run(1000000, 'a');
+  const std::vector<std::size_t> found = matcher.matching_indices(std::string_view(run));
+  ASSERT_EQ(found.size(), 2000u);
+  EXPECT_EQ(found.front(), 0u);
+  EXPECT_EQ(found.back(), 1999u);
+  EXPECT_EQ(matcher.matching_indices(std::u32string_view(common::to_code_points(run))), found);
+  EXPECT_EQ(matcher.matching_indices(std::string_view("aab")), (std::vector<std::size_t>{0, 2000}));
 }
 
 TEST(AnchorMatcher, AgreesWithSubstringSearchOnRandomInput) {
@@ -178,14 +194,16 @@ TEST(AnchorMatcher, AgreesWithSubstringSearchOnRandomInput) {
   };
   for (int round = 0; round < 2000; ++round) {
     std::vector<std::u32string> patterns(1 + random() % 8);
-    for (std::u32string& pattern : patterns) pattern = random_text(1, 4);
-    const _AnchorMatcher matcher(patterns);
+    for (std::u32string& pattern : patterns) pattern = random_text(0, 4);
+    const detail::AnchorMatcher matcher(patterns);
     const std::u32string text = random_text(0, 16);
     std::vector<std::size_t> expected;
     for (std::size_t i = 0; i < patterns.size(); ++i) {
       if (text.find(patterns[i]) != std::u32string::npos) expected.push_back(i);
     }
     ASSERT_EQ(matcher.matching_indices(std::u32string_view(text)), expected) << "round " << round;
+    ASSERT_EQ(matcher.matching_indices(std::string_view(common::to_utf8(text))), expected)
+        << "round " << round;
   }
 }
 
