@@ -1,6 +1,7 @@
 // Arbitrary bytes as a language text: compile it, translate its own lines with the result, and
 // check it. Finding every anchor through the automaton must give the same translations as
-// searching each anchor on its own.
+// searching each anchor on its own. Bytes after a NUL are not part of the text: they are a
+// message of their own, applied as given and repeated to a long message.
 
 #include <algorithm>
 #include <cstddef>
@@ -18,10 +19,16 @@ namespace {
 
 constexpr std::size_t kMaxMessages = 64;
 
+constexpr std::size_t kLongMessageSize = 8000;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t cut = input.find('\0');
+  const std::string_view bytes = input.substr(0, cut);
+  const std::string_view independent =
+      cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1);
   const auto text = std::make_shared<const std::string>(bytes);
   const auto rules = vt::build_rules(text);
 
@@ -47,6 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ++messages;
     start = end + 1;
+  }
+  if (!independent.empty()) {
+    std::string long_message;
+    while (long_message.size() < kLongMessageSize) long_message.append(independent);
+    for (std::string_view message : {independent, std::string_view(long_message)}) {
+      if (vt::apply(message, with_matcher) != vt::apply(message, rules->variable_rules)) {
+        __builtin_trap();
+      }
+    }
   }
   (void)vt::apply(bytes, *rules);
   (void)vt::get_rules(text);
