@@ -143,6 +143,27 @@ void BM_ApplyHostileMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyHostileMessage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// One rule with many placeholders, every number written twice: the time per placeholder should
+// not grow with their count.
+void BM_CompileManyPlaceholders(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  std::string source;
+  std::string target;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string number = std::to_string(i % (count / 2) + 1);
+    source += "word $" + number + " ";
+    target += "$" + number + " palabra ";
+  }
+  for (auto _ : state) {
+    auto rule = vt::_compile(source, target);
+    if (!rule) state.SkipWithError("no rule");
+    benchmark::DoNotOptimize(rule);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetLabel("items = placeholders");
+}
+BENCHMARK(BM_CompileManyPlaceholders)->Arg(500)->Arg(8000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
