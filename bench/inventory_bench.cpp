@@ -97,6 +97,22 @@ void BM_SaveInventoryOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveInventoryOrder)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
+void BM_LoadSavedOrder(benchmark::State& state) {
+  prepare(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(inventory::_load_saved_inventory_order());
+}
+BENCHMARK(BM_LoadSavedOrder)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+void BM_DefaultPriority(benchmark::State& state) {
+  const core::ItemMap received = prepare(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    for (const auto& entry : received) {
+      benchmark::DoNotOptimize(inventory::_inventory_preferred_priority(entry.first));
+    }
+  }
+}
+BENCHMARK(BM_DefaultPriority)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -28,7 +28,7 @@ std::optional<std::string> parse_amount(std::string_view answer) {
     if (digits.empty() && value == 0) continue;
     digits += static_cast<char>('0' + value);
   }
-  if (digits.empty()) digits = "0";
+  if (digits.empty()) digits.push_back('0');
   return digits;
 }
 

@@ -126,20 +126,20 @@ const core::ItemMap& sync_inventory_from_server(const core::ItemMap& new_invento
   if (_is_standard_match_spawn_inventory(new_inventory)) {
     ordered = in_default_order(new_inventory.entries());
   } else {
-    const std::vector<std::string> known =
-        detail::merge_orders(_load_saved_inventory_order(), s.inv.names());
+    // Saved order, then the previous display order, each name at its first occurrence.
+    const std::vector<std::string> saved = _load_saved_inventory_order();
     ordered.reserve(new_inventory.size());
-    std::unordered_set<std::string_view> placed;
-    placed.reserve(new_inventory.size());
-    for (const std::string& name : known) {
-      if (auto count = new_inventory.count(name)) {
-        ordered.emplace_back(name, *count);
-        placed.insert(name);
-      }
-    }
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(saved.size() + s.inv.size());
+    auto place = [&](const std::string& name) {
+      if (!seen.insert(name).second) return;
+      if (auto count = new_inventory.count(name)) ordered.emplace_back(name, *count);
+    };
+    for (const std::string& name : saved) place(name);
+    for (const core::ItemEntry& entry : s.inv) place(entry.first);
     std::vector<core::ItemEntry> remaining;
     for (const core::ItemEntry& entry : new_inventory) {
-      if (!placed.contains(entry.first)) remaining.push_back(entry);
+      if (!seen.contains(entry.first)) remaining.push_back(entry);
     }
     for (core::ItemEntry& entry : in_default_order(std::move(remaining))) {
       ordered.push_back(std::move(entry));

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "core_standin/settings_store.h"
@@ -123,6 +124,54 @@ TEST_F(SavedOrderTest, LoadingGivesTheArrayOrNothing) {
     core.settings().put(KEY, c.stored);
     EXPECT_EQ(_load_saved_inventory_order(), c.loaded);
   }
+}
+
+// The quick reader either reads a text exactly as a JSON parser does or leaves it alone.
+TEST(SavedOrderReading, TheQuickRoadAgreesWithAJsonParser) {
+  const char* texts[] = {
+      R"(["a", "b"])",
+      " [ \"a\" ,\t\"b\"\r\n] ",
+      R"([])",
+      R"([ ])",
+      R"(["\u00e9\u00E9", "\ud83d\ude00", "\u0000", "\/\b\f\n\r\t\"\\"])",
+      R"(["\ud83d"])",
+      R"(["\ude00x"])",
+      R"(["\ud83d\u0041"])",
+      R"(["\u12"])",
+      R"(["\x"])",
+      R"(["a",])",
+      R"(["a"] x)",
+      R"(["a" "b"])",
+      R"([,"a"])",
+      R"(["a")",
+      "[\"tab\there\"]",
+      "[\"caf\xc3\xa9\"]",
+      R"([1, "a"])",
+      R"({"a": "b"})",
+      "",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    std::vector<std::string> parsed;
+    bool valid = true;
+    try {
+      const nlohmann::json json = nlohmann::json::parse(text);
+      if (!json.is_array()) valid = false;
+      for (const auto& element : json) {
+        if (!element.is_string()) valid = false;
+        if (valid) parsed.push_back(element.get<std::string>());
+      }
+    } catch (const nlohmann::json::exception&) {
+      valid = false;
+    }
+    const auto quick = detail::read_plain_string_array(text);
+    if (quick) {
+      EXPECT_TRUE(valid);
+      EXPECT_EQ(*quick, parsed);
+    }
+  }
+  const std::vector<std::string> names = {"a", "\U0001F600", "\x7f\x01", "\"\\"};
+  EXPECT_EQ(detail::read_plain_string_array(detail::saved_order_json(names)), names);
 }
 
 TEST_F(SavedOrderTest, AnUnreadableEntryIsReplacedByTheNextSave) {

@@ -4,6 +4,7 @@
 // item names: the last saved display order first, then every name saved earlier and not held at
 // that time, so an item that comes back finds its place again.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,14 @@ std::string normalise_key_part(std::string_view value);
 // characters and DEL escaped, every character outside ASCII as \uXXXX with lower-case hex
 // (surrogate pairs beyond the basic plane). Malformed UTF-8 is written as U+FFFD.
 std::string saved_order_json(const std::vector<std::string>& names);
+
+// The names of a stored JSON text: the elements of an array, those that are not strings in their
+// JSON text; nothing for any other text. Raises nlohmann's parse error for text that is not JSON.
+std::vector<std::string> read_saved_order_text(const std::string& text);
+
+// The quick road for the arrays this module writes: an array of strings whose raw text is
+// printable ASCII (escapes included). Nothing for anything else, which the general road reads.
+std::optional<std::vector<std::string>> read_plain_string_array(std::string_view text);
 
 // The names of `first` followed by those of `second`, each name at its first occurrence only.
 std::vector<std::string> merge_orders(const std::vector<std::string>& first,
