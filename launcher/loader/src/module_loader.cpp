@@ -28,7 +28,7 @@ const tarnwick::ModuleOperation& LoadedModule::require(std::string_view operatio
 
 std::filesystem::path module_library_path(const std::filesystem::path& folder,
                                           std::string_view module) {
-  return folder / ("lib" + std::string(module) + ".so");
+  return folder / platform::library_file_name(std::string(module));
 }
 
 LoadedModule enter_module(std::string_view module, tarnwick::ModuleEntry entry) {

@@ -23,4 +23,6 @@ void* find_symbol(void* library, const std::string& symbol, std::string& error) 
   return address;
 }
 
+std::string library_file_name(const std::string& module) { return "lib" + module + ".so"; }
+
 }  // namespace launcher::platform
