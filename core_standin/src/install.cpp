@@ -15,6 +15,7 @@
 #include "core_standin/network.h"
 #include "core_standin/settings_store.h"
 #include "core_standin/standin.h"
+#include "game_loop.h"
 #include "sdl_input.h"
 #include "silent_sound.h"
 #include "stdout_speech.h"
@@ -79,6 +80,7 @@ void install() {
   // The stand-in keeps no preferences.
   state.writeprefs = [] {};
   state.sd = std::make_shared<FileSettingsStore>(SETTINGS_FILE_NAME);
+  install_game_loop();
 }
 
 void shutdown() {

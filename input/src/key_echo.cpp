@@ -12,17 +12,15 @@ struct EchoName {
 };
 
 constexpr std::array<EchoName, 33> ECHO_NAMES = {{
-    {' ', "Space"},         {'-', "Dash"},          {'.', "Dot"},
-    {',', "Comma"},         {'@', "At"},            {'>', "Greater"},
-    {';', "Semi"},          {':', "Colon"},         {'\'', "Tick"},
-    {'<', "Less"},          {'_', "Underscore"},    {'+', "Plus"},
-    {'=', "Equals"},        {'!', "Bang"},          {'"', "Quote"},
-    {'\\', "Backslash"},    {'/', "Slash"},         {'$', "Dollars"},
-    {'%', "Percent"},       {'^', "Carret"},        {'&', "And"},
-    {'*', "Star"},          {'(', "Left Paren"},    {')', "Right Paren"},
-    {'[', "Left Bracket"},  {']', "Right Bracket"}, {'{', "Left Brace"},
-    {'}', "Right Brace"},   {'|', "Bar"},           {'?', "Question Mark"},
-    {'`', "Grave"},         {'#', "Number"},        {'~', "Tilda"},
+    {' ', "Space"},        {'-', "Dash"},          {'.', "Dot"},        {',', "Comma"},
+    {'@', "At"},           {'>', "Greater"},       {';', "Semi"},       {':', "Colon"},
+    {'\'', "Tick"},        {'<', "Less"},          {'_', "Underscore"}, {'+', "Plus"},
+    {'=', "Equals"},       {'!', "Bang"},          {'"', "Quote"},      {'\\', "Backslash"},
+    {'/', "Slash"},        {'$', "Dollars"},       {'%', "Percent"},    {'^', "Carret"},
+    {'&', "And"},          {'*', "Star"},          {'(', "Left Paren"}, {')', "Right Paren"},
+    {'[', "Left Bracket"}, {']', "Right Bracket"}, {'{', "Left Brace"}, {'}', "Right Brace"},
+    {'|', "Bar"},          {'?', "Question Mark"}, {'`', "Grave"},      {'#', "Number"},
+    {'~', "Tilda"},
 }};
 
 }  // namespace

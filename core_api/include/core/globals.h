@@ -12,6 +12,7 @@
 
 #include "common/export.h"
 #include "core/state/ducking.h"
+#include "core/state/game_loop.h"
 #include "core/state/input.h"
 #include "core/state/inventory.h"
 #include "core/state/menu.h"
@@ -34,7 +35,8 @@ struct Globals : TranslationState,
                  PromptState,
                  InventoryState,
                  MenuState,
-                 DuckingState {
+                 DuckingState,
+                 GameLoopState {
   Globals() = default;
   Globals(const Globals&) = delete;
   Globals& operator=(const Globals&) = delete;

@@ -53,6 +53,13 @@ FakeCore::FakeCore()
     log_->add("writeprefs()");
   };
   state.sd = settings_;
+  // The game loop's steps, as an open prompt calls them.
+  state.netloop = [log = log_](bool block) {
+    log->add(std::string("netloop(") + format_flag(block) + ")");
+  };
+  state.fallloop = [log = log_] { log->add("fallloop()"); };
+  state.fallingloop = [log = log_] { log->add("fallingloop()"); };
+  state.mouse_update = [log = log_] { log->add("mouse_update()"); };
 }
 
 FakeCore::~FakeCore() {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/module.h"
+#include "common/export.h"
 
 namespace input {
 

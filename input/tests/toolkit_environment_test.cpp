@@ -1,0 +1,47 @@
+// The toolkit for the whole test executable: started once (under the suite's X server), with
+// every toolkit assertion failing the running test, and given back once every test has run.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/debug.h>
+
+#include "common/testing/sdl_environment.h"
+#include "input/dialog.h"
+#include "input/prompt.h"
+
+// Allocations the toolkit's libraries keep for the life of the process (font caches, type
+// registries). Only third-party libraries belong here, never this project's code.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libglib-2.0.so\n"
+         "leak:libgobject-2.0.so\n"
+         "leak:libgtk-3.so\n"
+         "leak:libgdk-3.so\n"
+         "leak:libpango-1.0.so\n"
+         "leak:libpangoft2-1.0.so\n"
+         "leak:libcairo.so\n";
+}
+
+namespace {
+
+void fail_on_toolkit_assertion(const wxString& file, int line, const wxString& function,
+                               const wxString& condition, const wxString& message) {
+  ADD_FAILURE_AT(file.utf8_str(), line) << "toolkit assertion in " << function.utf8_str() << ": "
+                                        << condition.utf8_str() << " " << message.utf8_str();
+}
+
+class ToolkitEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    wxSetAssertHandler(fail_on_toolkit_assertion);
+    input::ensure_wx_app();
+  }
+  void TearDown() override {
+    input::stop_caption_thread();
+    input::end_wx_app();
+  }
+};
+
+[[maybe_unused]] const ::testing::Environment* const toolkit_environment =
+    ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
+
+}  // namespace
