@@ -4,7 +4,6 @@
 #include "bramblet/operations.h"
 #include "core/core_modules.h"
 #include "corvane/operations.h"
-#include "input/operations.h"
 #include "inventory/operations.h"
 #include "joystick/operations.h"
 #include "startup/module_list.h"
@@ -45,11 +44,6 @@ const std::vector<ModuleRow>& module_rows() {
          m.bind<translation::operations::TRANSLATE_SERVICE_ERROR>();
        }},
       {"bramblet", "", [](const LoadedModule& m) { m.bind<bramblet::operations::make_bramblet>(); }},
-      {"input", "",
-       [](const LoadedModule& m) {
-         m.bind<input::operations::get_input>();
-         m.bind<input::operations::close_active_input>();
-       }},
       {"corvane", "", [](const LoadedModule& m) { m.bind<corvane::operations::menu>(); }},
       {"joystick", "",
        [](const LoadedModule& m) {
