@@ -1,0 +1,8 @@
+# The prompt's timers against a no-op core: ticks per second of an open prompt, the prompt's own
+# cost per tick beside the bare core calls, and the caption thread after back-to-back prompts.
+# Needs an X server (xvfb-run -a build-release/bin/input_bench); without one it skips.
+if(TARGET input)
+  tarnwick_add_bench(input_bench
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/input_bench.cpp
+    LINKS input input_testing tarnwick::core_api)
+endif()
