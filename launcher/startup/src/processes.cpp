@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <exception>
 
+#include "common/utf8.h"
+
 namespace startup {
 
 namespace {
 
 constexpr std::chrono::milliseconds TERMINATE_WAIT{200};
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-  });
-  return text;
-}
 
 void end_process(ProcessTable& table, long id) {
   const bool asked = table.terminate(id);
@@ -33,16 +28,16 @@ const std::vector<std::string>& game_executable_names() {
 
 bool is_leftover_target(const ProcessInfo& process, const std::string& working_folder,
                         const std::vector<std::string>& target_names) {
-  const std::string name = lowered(process.executable);
+  const std::string name = common::to_lower(process.executable);
   if (std::find(target_names.begin(), target_names.end(), name) == target_names.end()) {
     return false;
   }
-  if (lowered(process.working_folder) == lowered(working_folder)) return true;
+  if (common::to_lower(process.working_folder) == common::to_lower(working_folder)) return true;
   // Only the arguments after the program name count: the program's own path would name the
   // game for every copy installed anywhere.
   return std::any_of(process.arguments.begin(), process.arguments.end(),
                      [](const std::string& argument) {
-                       return lowered(argument).find("tarnwick") != std::string::npos;
+                       return common::to_lower(argument).find("tarnwick") != std::string::npos;
                      });
 }
 
@@ -72,12 +67,15 @@ void cleanup_leftover_processes(ProcessTable& table, const std::filesystem::path
   }
 }
 
-void cleanup_leftover_processes() {
+void cleanup_leftover_processes(const std::filesystem::path& working_folder,
+                                const std::vector<std::string>& target_names) {
+  std::unique_ptr<ProcessTable> table;
   try {
-    std::unique_ptr<ProcessTable> table = system_process_table();
-    cleanup_leftover_processes(*table, std::filesystem::current_path(), game_executable_names());
+    table = system_process_table();
   } catch (const std::exception&) {
+    return;  // no process table on this system: start-up goes on
   }
+  cleanup_leftover_processes(*table, working_folder, target_names);
 }
 
 }  // namespace startup

@@ -52,14 +52,7 @@ void run(const StartupSettings& settings) {
   const fs::path folder = enter_program_folder(settings.executable);
   platform::add_native_library_folders(folder);
   // 3: leftover instances of the game.
-  {
-    std::unique_ptr<ProcessTable> table;
-    try {
-      table = system_process_table();
-    } catch (const std::exception&) {
-    }
-    if (table) cleanup_leftover_processes(*table, folder, settings.process_names);
-  }
+  cleanup_leftover_processes(folder, settings.process_names);
   // 4-6: the internal folder, the required native files and the pending sound archive.
   const fs::path internal = folder / "_internal";
   remove_loose_script_sources(internal);

@@ -1,6 +1,6 @@
 #include "startup/working_folder.h"
 
-#include <algorithm>
+#include "common/utf8.h"
 
 namespace startup {
 
@@ -8,11 +8,8 @@ std::string script_dir;
 
 namespace {
 
-bool is_internal_folder_name(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-  });
-  return name == "_internal";
+bool is_internal_folder_name(const std::string& name) {
+  return common::to_lower(name) == "_internal";
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ bool is_leftover_target(const ProcessInfo& process, const std::string& working_f
 void cleanup_leftover_processes(ProcessTable& table, const std::filesystem::path& working_folder,
                                 const std::vector<std::string>& target_names);
 
-// The same over this platform's table, the game's names and the current working folder.
-void cleanup_leftover_processes();
+// The same over this platform's table.
+void cleanup_leftover_processes(const std::filesystem::path& working_folder,
+                                const std::vector<std::string>& target_names);
 
 }  // namespace startup
