@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr std::int64_t kMiB = 1024 * 1024;
-constexpr std::int64_t kEntrySize = 200 * kMiB;
+constexpr std::int64_t MIB = 1024 * 1024;
+constexpr std::int64_t ENTRY_SIZE = 200 * MIB;
 
 std::filesystem::path& work_dir() {
   static std::filesystem::path dir;
@@ -48,16 +48,16 @@ const std::filesystem::path& source_file() {
   static const std::filesystem::path path = [] {
     const std::filesystem::path p = work_dir() / "source.bin";
     std::ofstream out(p, std::ios::binary);
-    std::vector<std::uint64_t> block(kMiB / 8);
+    std::vector<std::uint64_t> block(MIB / 8);
     std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    for (std::int64_t done = 0; done < kEntrySize; done += kMiB) {
+    for (std::int64_t done = 0; done < ENTRY_SIZE; done += MIB) {
       for (std::uint64_t& word : block) {
         state ^= state << 13;
         state ^= state >> 7;
         state ^= state << 17;
         word = state;
       }
-      out.write(reinterpret_cast<const char*>(block.data()), kMiB);
+      out.write(reinterpret_cast<const char*>(block.data()), MIB);
     }
     return p;
   }();
@@ -101,7 +101,7 @@ void plain_copy(const std::filesystem::path& from, const std::filesystem::path& 
   std::FILE* in = std::fopen(from.c_str(), "rb");
   std::FILE* out = std::fopen(to.c_str(), "wb");
   if (in == nullptr || out == nullptr) std::abort();
-  static std::vector<char> buffer(kMiB);
+  static std::vector<char> buffer(MIB);
   std::size_t got;
   while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
     if (std::fwrite(buffer.data(), 1, got, out) != got) std::abort();
@@ -142,9 +142,10 @@ void against_plain_copy(benchmark::State& state, Operation operation) {
     ratios.push_back(plain_time / operation_time);
   }
   std::sort(ratios.begin(), ratios.end());
-  state.SetBytesProcessed(state.iterations() * kEntrySize);
+  state.SetBytesProcessed(state.iterations() * ENTRY_SIZE);
   state.counters["vs_plain_copy"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
-  state.counters["plain_MiB_per_s"] = static_cast<double>(state.iterations()) * 200.0 / plain_seconds;
+  state.counters["plain_MiB_per_s"] =
+      static_cast<double>(state.iterations()) * 200.0 / plain_seconds;
 }
 
 void BM_ExtractFile200MiB(benchmark::State& state) {
@@ -218,9 +219,9 @@ void open_many(benchmark::State& state) {
     benchmark::DoNotOptimize(&index);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["ns_per_entry"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * state.range(0)) * 1e-9,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_entry"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)) * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Open(benchmark::State& state) { open_many<bramblet::bramblet>(state); }
@@ -260,7 +261,7 @@ std::int64_t peak_rss_kib() {
   return -1;
 }
 
-constexpr const char* kPeakChildFlag = "--bramblet-extract-peak-child";
+constexpr const char* PEAK_CHILD_FLAG = "--bramblet-extract-peak-child";
 
 // Runs in a fresh process (see main), so no memory freed earlier in the benchmark run is
 // waiting to be reused: prints how far extracting the entry raised the peak resident set.
@@ -287,7 +288,8 @@ void BM_ExtractPeakMemory(benchmark::State& state) {
       dup2(pipe_ends[1], STDOUT_FILENO);
       close(pipe_ends[0]);
       close(pipe_ends[1]);
-      execl("/proc/self/exe", "bramblet_bench", kPeakChildFlag, archive_path.c_str(), out.c_str(), nullptr);
+      execl("/proc/self/exe", "bramblet_bench", PEAK_CHILD_FLAG, archive_path.c_str(), out.c_str(),
+            nullptr);
       _exit(127);
     }
     close(pipe_ends[1]);
@@ -305,7 +307,8 @@ BENCHMARK(BM_ExtractPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == kPeakChildFlag) return extract_peak_child(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == PEAK_CHILD_FLAG)
+    return extract_peak_child(argv[2], argv[3]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -21,9 +21,10 @@ namespace {
 // compresses about as well as a real language file.
 const std::string& language_text() {
   static const std::string text = [] {
-    const std::vector<std::string> words = {"the", "player", "has", "joined", "left", "game", "you", "received",
-                                            "item", "from", "server", "message", "der", "Spieler", "hat",
-                                            "verlassen", "erhalten", "Gegenstand", "vom", "Nachricht", "é", "ü"};
+    const std::vector<std::string> words = {
+        "the",      "player",     "has",    "joined",    "left", "game",    "you", "received",
+        "item",     "from",       "server", "message",   "der",  "Spieler", "hat", "verlassen",
+        "erhalten", "Gegenstand", "vom",    "Nachricht", "é",    "ü"};
     std::string out;
     std::uint64_t state = 0x9E3779B97F4A7C15ull;
     const auto next = [&] {
@@ -48,8 +49,8 @@ const std::string& language_text() {
 std::string zlib_alone(const std::string& text) {
   uLongf size = compressBound(static_cast<uLong>(text.size()));
   std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-            static_cast<uLong>(text.size()), 9);
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+            reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()), 9);
   out.resize(size);
   return out;
 }
@@ -79,7 +80,8 @@ void BM_PackAgainstZlibAlone(benchmark::State& state) {
   state.counters["pack_ms"] = median(pack_seconds) * 1e3;
   state.counters["zlib_ms"] = median(zlib_seconds) * 1e3;
   state.counters["pack_vs_zlib"] = median(pack_seconds) / median(zlib_seconds);
-  state.counters["packed_of_plain"] = static_cast<double>(packed_size) / static_cast<double>(text.size());
+  state.counters["packed_of_plain"] =
+      static_cast<double>(packed_size) / static_cast<double>(text.size());
 }
 BENCHMARK(BM_PackAgainstZlibAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -94,7 +96,8 @@ class InstantServer {
     if (kind == "langupdate_begin") replies_.push_back("langupdate_ack begin " + id);
     if (kind == "langupdate_part") {
       const std::size_t piece_end = message.find(' ', id_end + 1);
-      replies_.push_back("langupdate_ack part " + id + " " + message.substr(id_end + 1, piece_end - id_end - 1));
+      replies_.push_back("langupdate_ack part " + id + " " +
+                         message.substr(id_end + 1, piece_end - id_end - 1));
     }
     if (kind == "langupdate_end") replies_.push_back("langupdate_ack end " + id);
   }
@@ -114,19 +117,20 @@ class InstantServer {
 
 void BM_UploadPerPieceBeyondPack(benchmark::State& state) {
   const std::string& text = language_text();
-  constexpr std::int64_t kChunk = 1000;
+  constexpr std::int64_t chunk = 1000;
   std::vector<double> beyond;
   std::int64_t pieces = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const double pack_time = seconds_of([&] { pieces = static_cast<std::int64_t>(language_upload::pack(text).size()); });
-    pieces = (pieces + kChunk - 1) / kChunk;
+    const double pack_time =
+        seconds_of([&] { pieces = static_cast<std::int64_t>(language_upload::pack(text).size()); });
+    pieces = (pieces + chunk - 1) / chunk;
     InstantServer server;
     state.ResumeTiming();
     language_upload::UploadResult result;
     const double upload_time = seconds_of([&] {
       result = language_upload::upload(
-          text, [&](const std::string& m) { server.send(m); }, [&] { server.pump(); }, "1", kChunk,
+          text, [&](const std::string& m) { server.send(m); }, [&] { server.pump(); }, "1", chunk,
           [&] { return server.now(); });
     });
     if (!result.success) state.SkipWithError("upload failed");

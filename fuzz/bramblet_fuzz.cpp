@@ -27,7 +27,8 @@ namespace {
 class WorkDir {
  public:
   WorkDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bramblet-fuzz-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "bramblet-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
   }
@@ -67,7 +68,8 @@ void read_as_archive(const WorkDir& work_dir, std::string_view data) {
     const auto stream = archive.get_file(name);
     check(stream && stream->size() <= static_cast<std::int64_t>(data.size()));
     check(archive.extract_file(name, work_dir / "extracted"));
-    check(std::filesystem::file_size(work_dir / "extracted") == static_cast<std::uintmax_t>(stream->size()));
+    check(std::filesystem::file_size(work_dir / "extracted") ==
+          static_cast<std::uintmax_t>(stream->size()));
   }
   archive.file_exists("missing name");
   archive.close();
@@ -116,7 +118,8 @@ struct Model {
   std::vector<std::pair<std::string, std::string>> entries;
   std::int64_t size() const {
     std::int64_t total = 16;
-    for (const auto& [name, content] : entries) total += 16 + static_cast<std::int64_t>(name.size() + content.size());
+    for (const auto& [name, content] : entries)
+      total += 16 + static_cast<std::int64_t>(name.size() + content.size());
     return total;
   }
 };

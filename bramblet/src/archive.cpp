@@ -39,7 +39,8 @@ std::int32_t bramblet::get_files_added() {
   const std::size_t got = fileobj_.read(bytes, sizeof bytes);
   fileobj_.seek(position);
   if (got != sizeof bytes) {
-    throw std::filesystem::filesystem_error("archive header is missing its entry count", fileobj_.path(),
+    throw std::filesystem::filesystem_error("archive header is missing its entry count",
+                                            fileobj_.path(),
                                             std::make_error_code(std::errc::io_error));
   }
   return format::get_int32(bytes);

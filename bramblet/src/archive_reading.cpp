@@ -27,8 +27,8 @@ struct Fields {
 
 Fields decode_fields(const char* bytes, std::size_t got, const char* record_name) {
   if (got != format::fields_size) {
-    throw TruncatedBramblet(std::string("Truncated ") + record_name + ": expected 12 bytes, found " +
-                            std::to_string(got));
+    throw TruncatedBramblet(std::string("Truncated ") + record_name +
+                            ": expected 12 bytes, found " + std::to_string(got));
   }
   return {format::get_int32(bytes), format::get_int32(bytes + 4), format::get_int32(bytes + 8)};
 }
@@ -54,9 +54,11 @@ void bramblet::index_entries() {
   if (!read_magic(fileobj_)) throw BadBramblet("Invalid header");
   char header_fields[format::fields_size];
   const std::int32_t count =
-      decode_fields(header_fields, fileobj_.read(header_fields, sizeof header_fields), "header").second;
+      decode_fields(header_fields, fileobj_.read(header_fields, sizeof header_fields), "header")
+          .second;
   // The size is taken once, not per entry. Each entry takes at least 16 bytes of the file, so the
-  // count from an untrusted header never drives more work or memory than the file's own size allows.
+  // count from an untrusted header never drives more work or memory than the file's own size
+  // allows.
   const std::int64_t file_size = fileobj_.size();
   files_.clear(file_size);
   files_.reserve_entries(count);
@@ -68,13 +70,15 @@ void bramblet::index_entries() {
         std::memcmp(record, format::magic.data(), format::magic.size()) != 0) {
       throw BadBramblet("Abrupt ending to data");
     }
-    const Fields fields = decode_fields(record + format::magic.size(), got - format::magic.size(), "entry record");
+    const Fields fields =
+        decode_fields(record + format::magic.size(), got - format::magic.size(), "entry record");
     const std::int32_t name_length = fields.first;
     const std::int32_t content_length = fields.third;
-    if (name_length < 0 || content_length < 0) throw BadBramblet("Abrupt ending to data");  // a negative length cannot describe real data
+    if (name_length < 0 || content_length < 0)
+      throw BadBramblet("Abrupt ending to data");  // a negative length cannot describe real data
     // A name never takes more than the file still holds.
-    const auto room =
-        static_cast<std::size_t>(std::clamp<std::int64_t>(file_size - fileobj_.tell(), 0, name_length));
+    const auto room = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(file_size - fileobj_.tell(), 0, name_length));
     const std::size_t name_got = fileobj_.read(files_.name_space(room), room);
     const std::int64_t start_offset = fileobj_.tell();
     files_.add(name_got, content_length, start_offset);
@@ -106,14 +110,16 @@ bool bramblet::file_exists(std::string_view filename) const {
   return mode_ == BRAM_READ && get_fileobj(filename).has_value();
 }
 
-bool bramblet::extract_file(std::string_view internal_name, const std::filesystem::path& file_on_disk) {
+bool bramblet::extract_file(std::string_view internal_name,
+                            const std::filesystem::path& file_on_disk) {
   if (mode_ != BRAM_READ) return false;
   const std::optional<file> entry = get_fileobj(internal_name);
   if (!entry) return false;
   // Truncating the output would otherwise wipe the archive before its entry is read.
   if (fileobj_.is_same_file(file_on_disk)) {
-    throw std::filesystem::filesystem_error("cannot extract an entry over the archive it comes from",
-                                            file_on_disk, std::make_error_code(std::errc::invalid_argument));
+    throw std::filesystem::filesystem_error(
+        "cannot extract an entry over the archive it comes from", file_on_disk,
+        std::make_error_code(std::errc::invalid_argument));
   }
   BinaryFile output(file_on_disk, BinaryFile::Mode::write_truncate);
   fileobj_.seek(entry->start_offset);

@@ -16,7 +16,7 @@ static_assert(sizeof(off_t) == 8, "archive offsets need a 64-bit off_t");
 
 namespace {
 
-constexpr std::size_t kReadBufferSize = 64 * 1024;
+constexpr std::size_t READ_BUFFER_SIZE = 64 * 1024;
 
 int open_flags(BinaryFile::Mode mode) {
   switch (mode) {
@@ -74,7 +74,8 @@ BinaryFile::~BinaryFile() {
 }
 
 void BinaryFile::fail(const char* what, int error) const {
-  throw std::filesystem::filesystem_error(what, path_, std::error_code(error, std::generic_category()));
+  throw std::filesystem::filesystem_error(what, path_,
+                                          std::error_code(error, std::generic_category()));
 }
 
 void BinaryFile::close() {
@@ -104,7 +105,7 @@ std::size_t BinaryFile::read_direct(char* destination, std::size_t count, std::i
 
 std::size_t BinaryFile::read(char* destination, std::size_t count) {
   if (fd_ < 0) fail("cannot read file", EBADF);
-  if (!buffered_ || count >= kReadBufferSize) {
+  if (!buffered_ || count >= READ_BUFFER_SIZE) {
     const std::size_t got = read_direct(destination, count, position_);
     position_ += static_cast<std::int64_t>(got);
     return got;
@@ -114,9 +115,9 @@ std::size_t BinaryFile::read(char* destination, std::size_t count) {
     const bool inside = buffer_length_ > 0 && position_ >= buffer_offset_ &&
                         position_ < buffer_offset_ + static_cast<std::int64_t>(buffer_length_);
     if (!inside) {
-      if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kReadBufferSize);
+      if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(READ_BUFFER_SIZE);
       buffer_offset_ = position_;
-      buffer_length_ = read_direct(buffer_.get(), kReadBufferSize, position_);
+      buffer_length_ = read_direct(buffer_.get(), READ_BUFFER_SIZE, position_);
       if (buffer_length_ == 0) break;
     }
     const auto skip = static_cast<std::size_t>(position_ - buffer_offset_);
@@ -140,8 +141,8 @@ void BinaryFile::write(std::string_view bytes) {
   invalidate_buffer();
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t put =
-        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, position_ + static_cast<std::int64_t>(done));
+    const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                 position_ + static_cast<std::int64_t>(done));
     if (put < 0) {
       if (errno == EINTR) continue;
       const int error = errno;

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cstdint>
 #include <new>
 #include <random>
 
@@ -15,7 +15,7 @@ namespace bramblet {
 namespace {
 
 // Every entry takes at least its 16-byte record in the file.
-constexpr std::int64_t kSmallestEntry = 16;
+constexpr std::int64_t SMALLEST_ENTRY = 16;
 
 std::uint64_t load64(const char* p) {
   std::uint64_t value;
@@ -29,16 +29,16 @@ std::uint64_t fold_multiply(std::uint64_t a, std::uint64_t b) {
   return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
 }
 
-constexpr std::uint64_t kOdd1 = 0xa0761d6478bd642full;
-constexpr std::uint64_t kOdd2 = 0xe7037ed1a0b428dbull;
-constexpr std::uint64_t kOdd3 = 0x8ebc6af09c88c6e3ull;
+constexpr std::uint64_t ODD_1 = 0xa0761d6478bd642full;
+constexpr std::uint64_t ODD_2 = 0xe7037ed1a0b428dbull;
+constexpr std::uint64_t ODD_3 = 0x8ebc6af09c88c6e3ull;
 
 std::uint64_t hash_name(std::string_view name, std::uint64_t seed) {
   const char* p = name.data();
   std::size_t left = name.size();
-  std::uint64_t h = seed ^ fold_multiply(name.size() ^ kOdd1, seed ^ kOdd2);
+  std::uint64_t h = seed ^ fold_multiply(name.size() ^ ODD_1, seed ^ ODD_2);
   while (left > 16) {
-    h = fold_multiply(load64(p) ^ kOdd1, load64(p + 8) ^ h);
+    h = fold_multiply(load64(p) ^ ODD_1, load64(p + 8) ^ h);
     p += 16;
     left -= 16;
   }
@@ -51,15 +51,15 @@ std::uint64_t hash_name(std::string_view name, std::uint64_t seed) {
   } else if (left > 0) {
     std::memcpy(&a, p, left);
   }
-  return fold_multiply(a ^ kOdd2 ^ h, fold_multiply(b ^ kOdd3, h ^ kOdd1));
+  return fold_multiply(a ^ ODD_2 ^ h, fold_multiply(b ^ ODD_3, h ^ ODD_1));
 }
 
 // A seed drawn once per process, so that nobody can craft an archive whose names all land on one
 // probe chain and turn opening it into quadratic work.
 std::uint64_t process_seed() {
   static const std::uint64_t seed = [] {
-    std::uint64_t value = static_cast<std::uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    std::uint64_t value =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     try {
       std::random_device device;
       value ^= (static_cast<std::uint64_t>(device()) << 32) ^ device();
@@ -77,16 +77,16 @@ namespace detail {
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
 
 // A fresh anonymous mapping aligned to a huge page, so that the system can back it with huge
 // pages; its memory reads as zeros until written. Null when the system refuses.
 char* map_aligned(std::size_t bytes) {
-  const std::size_t padded = bytes + kHugePage;
+  const std::size_t padded = bytes + HUGE_PAGE;
   void* raw = ::mmap(nullptr, padded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   const auto start = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+  const std::uintptr_t aligned = (start + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
   if (aligned > start) ::munmap(raw, aligned - start);
   const std::uintptr_t tail = aligned + bytes;
   const std::uintptr_t end = start + padded;
@@ -106,8 +106,8 @@ void LargeBuffer::grow(std::size_t bytes, std::size_t keep, bool zeroed) {
   char* fresh;
   std::size_t capacity = bytes;
   bool mapped = false;
-  if (bytes >= kHugePage) {
-    capacity = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  if (bytes >= HUGE_PAGE) {
+    capacity = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
     fresh = map_aligned(capacity);
     mapped = true;
   } else {
@@ -148,7 +148,8 @@ std::optional<file> EntryIndex::first_named(std::string_view name) const {
   for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
     const Slot slot = slots()[at];
     if (slot.entry == 0) return std::nullopt;
-    if (slot.tag == tag && name_of(entries()[slot.entry - 1]) == name) return (*this)[slot.entry - 1];
+    if (slot.tag == tag && name_of(entries()[slot.entry - 1]) == name)
+      return (*this)[slot.entry - 1];
   }
 }
 
@@ -168,7 +169,8 @@ void EntryIndex::release() {
 }
 
 void EntryIndex::reserve_entries(std::int64_t entries) {
-  const auto wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(entries, 0, bound_ / kSmallestEntry));
+  const auto wanted =
+      static_cast<std::size_t>(std::clamp<std::int64_t>(entries, 0, bound_ / SMALLEST_ENTRY));
   entries_.grow((size_ + wanted) * sizeof(Entry), size_ * sizeof(Entry));
   // A first guess for the names, which are usually short; they grow beyond it as needed.
   const auto names = static_cast<std::size_t>(std::min<std::int64_t>(wanted * 32, bound_));
@@ -186,10 +188,12 @@ char* EntryIndex::name_space(std::size_t length) {
   return names_.data() + names_size_;
 }
 
-void EntryIndex::add(std::size_t name_length, std::int64_t content_length, std::int64_t start_offset) {
+void EntryIndex::add(std::size_t name_length, std::int64_t content_length,
+                     std::int64_t start_offset) {
   if ((size_ + 1) * sizeof(Entry) > entries_.capacity()) {
-    const std::size_t most = static_cast<std::size_t>(bound_ / kSmallestEntry) + 1;
-    const std::size_t count = std::min(std::max<std::size_t>(size_ * 2, 64), std::max(most, size_ + 1));
+    const std::size_t most = static_cast<std::size_t>(bound_ / SMALLEST_ENTRY) + 1;
+    const std::size_t count =
+        std::min(std::max<std::size_t>(size_ * 2, 64), std::max(most, size_ + 1));
     entries_.grow(count * sizeof(Entry), size_ * sizeof(Entry));
   }
   reinterpret_cast<Entry*>(entries_.data())[size_] =
@@ -207,15 +211,15 @@ void EntryIndex::build_lookup() {
   Slot* const table = reinterpret_cast<Slot*>(slots_.data());
   // Slots are touched in no order. Hashing a few entries ahead and fetching their slots early
   // keeps a large table from waiting on memory at every step.
-  constexpr std::size_t kAhead = 64;
-  std::uint64_t ahead[kAhead];
+  constexpr std::size_t ahead_count = 64;
+  std::uint64_t ahead[ahead_count];
   const auto hash_of = [&](std::size_t i) { return hash_name(name_of(entries()[i]), seed_); };
-  for (std::size_t i = 0; i < std::min(kAhead, size_); ++i) ahead[i] = hash_of(i);
+  for (std::size_t i = 0; i < std::min(ahead_count, size_); ++i) ahead[i] = hash_of(i);
   for (std::size_t i = 0; i < size_; ++i) {
-    const std::uint64_t hash = ahead[i % kAhead];
-    if (i + kAhead < size_) {
-      const std::uint64_t later = hash_of(i + kAhead);
-      ahead[i % kAhead] = later;
+    const std::uint64_t hash = ahead[i % ahead_count];
+    if (i + ahead_count < size_) {
+      const std::uint64_t later = hash_of(i + ahead_count);
+      ahead[i % ahead_count] = later;
       __builtin_prefetch(&table[later & mask_], 1);
     }
     const auto tag = static_cast<std::uint32_t>(hash >> 32);

@@ -7,7 +7,7 @@ namespace bramblet {
 
 namespace {
 
-constexpr std::int64_t kUnsizedStep = 64 * 1024;
+constexpr std::int64_t UNSIZED_STEP = 64 * 1024;
 
 }  // namespace
 
@@ -26,7 +26,8 @@ std::optional<std::string_view> ChunkReader::next() {
   // Never reserve much more than the file still holds, whatever chunk size was asked for; but a
   // file that reports no size (a pseudo-file) may still hold bytes, so a small step is always read.
   const std::int64_t remaining = std::max<std::int64_t>(0, file_->size() - file_->tell());
-  const auto want = static_cast<std::size_t>(std::min(buffsize_, std::max(remaining, kUnsizedStep)));
+  const auto want =
+      static_cast<std::size_t>(std::min(buffsize_, std::max(remaining, UNSIZED_STEP)));
   if (want > capacity_) {
     buffer_ = std::make_unique_for_overwrite<char[]>(want);
     capacity_ = want;

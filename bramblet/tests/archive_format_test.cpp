@@ -25,7 +25,8 @@ TEST_F(ArchiveFormat, EmptyArchiveIsTheBareHeader) {
   archive.create(path("empty.dat"));
   EXPECT_TRUE(archive.active());
   archive.close();
-  EXPECT_EQ(read_file(path("empty.dat")), bytes({0x53, 0x46, 0x50, 0x76, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(read_file(path("empty.dat")),
+            bytes({0x53, 0x46, 0x50, 0x76, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(ArchiveFormat, OneEntryArchiveMatchesByteForByte) {
@@ -120,7 +121,11 @@ std::vector<Malformed> malformed_archives() {
       {"header cut at 15", archive_header(0).substr(0, 15), std::nullopt, true, {}},
       {"count 1, no entry", header1, "Abrupt ending to data", false, {}},
       {"entry magic cut", header1 + "SF", "Abrupt ending to data", false, {}},
-      {"entry magic wrong", header1 + "SFPx" + std::string(12, '\0'), "Abrupt ending to data", false, {}},
+      {"entry magic wrong",
+       header1 + "SFPx" + std::string(12, '\0'),
+       "Abrupt ending to data",
+       false,
+       {}},
       {"entry record cut", header1 + "SFPv" + le32(1), std::nullopt, true, {}},
       {"count 3, two entries",
        archive_header(3) + entry("a", "1") + entry("b", "22"),
@@ -157,7 +162,11 @@ std::vector<Malformed> malformed_archives() {
        std::nullopt,
        false,
        {"a"}},
-      {"huge count", archive_header(INT32_MAX) + entry("a", "1"), "Abrupt ending to data", false, {"a"}},
+      {"huge count",
+       archive_header(INT32_MAX) + entry("a", "1"),
+       "Abrupt ending to data",
+       false,
+       {"a"}},
   };
 }
 
@@ -203,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Refusals, MalformedArchive, ::testing::ValuesIn(malform
                          });
 
 TEST_F(ArchiveFormat, EntryCutShortReadsWhatTheFileHolds) {
-  write_file(path("cut.dat"), archive_header(1) + "SFPv" + le32(1) + le32(0) + le32(100) + "a" + "0123");
+  write_file(path("cut.dat"),
+             archive_header(1) + "SFPv" + le32(1) + le32(0) + le32(100) + "a" + "0123");
   bramblet::bramblet archive;
   archive.open(path("cut.dat"));
   ASSERT_EQ(archive.files().size(), 1u);

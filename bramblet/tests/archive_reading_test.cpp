@@ -16,8 +16,9 @@ using common::testing::write_file;
 class ArchiveReading : public common::testing::TempFolderTest {
  protected:
   void SetUp() override {
-    write_file(path("a.dat"), archive_header(4) + entry("music/a.ogg", "AAAA") + entry("x", "first") +
-                                 entry("x", "second") + entry("zero", "") + "trailing");
+    write_file(path("a.dat"), archive_header(4) + entry("music/a.ogg", "AAAA") +
+                                  entry("x", "first") + entry("x", "second") + entry("zero", "") +
+                                  "trailing");
   }
 };
 
@@ -133,7 +134,9 @@ TEST_F(ArchiveReading, FileErrorsReachTheCaller) {
 }
 
 template <typename T>
-concept Dereferenceable = requires(T list) { *list; };
+concept Dereferenceable = requires(T list) {
+  *list;
+};
 
 // The list is the range itself and owns its names: walking a temporary one, or taking its names
 // out of a temporary, stays valid (ASan would see a dangling walk), and there is no dereference
@@ -150,7 +153,8 @@ TEST_F(ArchiveReading, ListedNamesCannotDangle) {
   EXPECT_EQ(walked.size(), 4u);
   const std::string last = archive.list_files()[3];
   EXPECT_EQ(last, "zero");
-  for (const std::string& name : archive.list_files().value_or({"fallback"})) EXPECT_NE(name, "fallback");
+  for (const std::string& name : archive.list_files().value_or({"fallback"}))
+    EXPECT_NE(name, "fallback");
 
   // A list outlives the archive's index.
   const bramblet::NameList kept = archive.list_files();

@@ -34,8 +34,8 @@ TEST_F(ArchiveWriting, EntriesFollowInAddOrderAndTheCountKeepsUp) {
   ASSERT_TRUE(archive.add_bytes("", "n1"));
   // The archive is complete after every add, before any close.
   EXPECT_EQ(read_file(path("a.dat")), archive_header(4) + entry("n1", "one") +
-                                         entry("music/a.ogg", "from disk") + entry("empty", "") +
-                                         entry("n1", ""));
+                                          entry("music/a.ogg", "from disk") + entry("empty", "") +
+                                          entry("n1", ""));
 }
 
 TEST_F(ArchiveWriting, AddsOutsideCreateModeReturnFalseAndWriteNothing) {
@@ -177,7 +177,8 @@ TEST_F(ArchiveWriting, SourceShorterThanItsSizeIsRefusedAndCutBack) {
 TEST_F(ArchiveWriting, LengthsBeyondTheFieldsAreRefusedBeforeWriting) {
   constexpr std::size_t too_long = std::size_t{INT32_MAX} + 1;
   // Address space only: the pages are never touched.
-  void* region = mmap(nullptr, too_long, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* region =
+      mmap(nullptr, too_long, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   ASSERT_NE(region, MAP_FAILED);
   const std::string_view huge(static_cast<const char*>(region), too_long);
 

@@ -58,14 +58,15 @@ TEST_F(ArchiveLookup, FirstEntryOfEveryNameIsFound) {
     EXPECT_EQ(archive.get_file(name)->getvalue(), content) << name;
   }
   for (const std::string& missing :
-       {std::string(41, 'n'), std::string("a"), std::string("a\0\0\0", 4), std::string("sounds/step3000.ogg"),
-        std::string("Sounds/step1.ogg")}) {
+       {std::string(41, 'n'), std::string("a"), std::string("a\0\0\0", 4),
+        std::string("sounds/step3000.ogg"), std::string("Sounds/step1.ogg")}) {
     EXPECT_FALSE(archive.file_exists(missing)) << missing;
   }
 }
 
 TEST_F(ArchiveLookup, IndexedRecordsViewTheirNames) {
-  write_file(path("a.dat"), archive_header(3) + entry("first", "1") + entry("", "22") + entry("third", "333"));
+  write_file(path("a.dat"),
+             archive_header(3) + entry("first", "1") + entry("", "22") + entry("third", "333"));
   bramblet::bramblet archive;
   archive.open(path("a.dat"));
   const bramblet::EntryIndex& files = archive.files();

@@ -16,8 +16,8 @@ namespace {
 using bramblet_test::archive_header;
 using bramblet_test::le32;
 
-constexpr std::int64_t kLimit = 52428800;
-constexpr std::int64_t kChunk = 20971520;
+constexpr std::int64_t LIMIT = 52428800;
+constexpr std::int64_t CHUNK = 20971520;
 
 void write_at(const std::filesystem::path& path, std::int64_t offset, const std::string& bytes) {
   std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
@@ -31,7 +31,7 @@ void make_marked_file(const std::filesystem::path& path, std::int64_t size) {
   std::ofstream(path, std::ios::binary).close();
   std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
   int mark = 1;
-  for (std::int64_t at : {std::int64_t{0}, kChunk - 1, kChunk, 2 * kChunk - 1, 2 * kChunk, size - 1}) {
+  for (std::int64_t at : {std::int64_t{0}, CHUNK - 1, CHUNK, 2 * CHUNK - 1, 2 * CHUNK, size - 1}) {
     if (at < size) write_at(path, at, std::string(1, static_cast<char>(mark++)));
   }
 }
@@ -59,31 +59,32 @@ bool same_bytes(const std::filesystem::path& a, const std::filesystem::path& b, 
 class LargeArchive : public common::testing::TempFolderTest {};
 
 TEST_F(LargeArchive, EntriesAroundTheOnePieceLimitCopyExactly) {
-  make_marked_file(path("limit.bin"), kLimit);
-  make_marked_file(path("over.bin"), kLimit + 1);
+  make_marked_file(path("limit.bin"), LIMIT);
+  make_marked_file(path("over.bin"), LIMIT + 1);
   bramblet::bramblet archive;
   archive.create(path("a.dat"));
   ASSERT_TRUE(archive.add_file(path("limit.bin"), "limit"));
   ASSERT_TRUE(archive.add_file(path("over.bin"), "over"));
   ASSERT_TRUE(archive.add_bytes("tail", "tail"));
-  EXPECT_EQ(std::filesystem::file_size(path("a.dat")),
-            static_cast<std::uintmax_t>(16 + (16 + 5 + kLimit) + (16 + 4 + kLimit + 1) + (16 + 4 + 4)));
+  EXPECT_EQ(
+      std::filesystem::file_size(path("a.dat")),
+      static_cast<std::uintmax_t>(16 + (16 + 5 + LIMIT) + (16 + 4 + LIMIT + 1) + (16 + 4 + 4)));
 
   archive.open(path("a.dat"));
   ASSERT_EQ(archive.file_count(), 3);
-  EXPECT_EQ(archive.files()[1].content_length, kLimit + 1);
+  EXPECT_EQ(archive.files()[1].content_length, LIMIT + 1);
   ASSERT_TRUE(archive.extract_file("limit", path("limit.out")));
   ASSERT_TRUE(archive.extract_file("over", path("over.out")));
-  EXPECT_EQ(std::filesystem::file_size(path("limit.out")), static_cast<std::uintmax_t>(kLimit));
-  EXPECT_EQ(std::filesystem::file_size(path("over.out")), static_cast<std::uintmax_t>(kLimit + 1));
-  EXPECT_TRUE(same_bytes(path("limit.bin"), path("limit.out"), 0, kLimit));
-  EXPECT_TRUE(same_bytes(path("over.bin"), path("over.out"), 0, kLimit + 1));
+  EXPECT_EQ(std::filesystem::file_size(path("limit.out")), static_cast<std::uintmax_t>(LIMIT));
+  EXPECT_EQ(std::filesystem::file_size(path("over.out")), static_cast<std::uintmax_t>(LIMIT + 1));
+  EXPECT_TRUE(same_bytes(path("limit.bin"), path("limit.out"), 0, LIMIT));
+  EXPECT_TRUE(same_bytes(path("over.bin"), path("over.out"), 0, LIMIT + 1));
 
   std::optional<bramblet::ByteStream> over = archive.get_file("over");
   ASSERT_TRUE(over.has_value());
-  EXPECT_EQ(over->size(), kLimit + 1);
-  EXPECT_EQ(over->getvalue()[kChunk], 3);
-  EXPECT_EQ(over->getvalue()[kLimit], 6);
+  EXPECT_EQ(over->size(), LIMIT + 1);
+  EXPECT_EQ(over->getvalue()[CHUNK], 3);
+  EXPECT_EQ(over->getvalue()[LIMIT], 6);
   EXPECT_EQ(archive.get_file("tail")->getvalue(), "tail");
 }
 
@@ -110,7 +111,7 @@ TEST_F(LargeArchive, EntriesBeyondFourGibibytesAreIndexedAndRead) {
 }
 
 TEST_F(LargeArchive, AddingTheArchiveToItselfCopiesItsSizeAtTheStart) {
-  make_marked_file(path("over.bin"), kLimit + 1);
+  make_marked_file(path("over.bin"), LIMIT + 1);
   bramblet::bramblet archive;
   archive.create(path("a.dat"));
   ASSERT_TRUE(archive.add_file(path("over.bin"), "over"));

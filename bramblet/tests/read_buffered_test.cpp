@@ -12,19 +12,19 @@
 
 namespace {
 
-constexpr std::int64_t kMiB = 1024 * 1024;
-constexpr std::int64_t kChunk = 20 * kMiB;
+constexpr std::int64_t MIB = 1024 * 1024;
+constexpr std::int64_t CHUNK = 20 * MIB;
 
 class ReadBuffered : public common::testing::TempFolderTest {
  protected:
   void SetUp() override {
     // 45 MiB, sparse, with each byte position's low byte at the chunk starts.
     std::ofstream(path("45.bin"), std::ios::binary).close();
-    std::filesystem::resize_file(path("45.bin"), 45 * kMiB);
+    std::filesystem::resize_file(path("45.bin"), 45 * MIB);
     std::fstream file(path("45.bin"), std::ios::binary | std::ios::in | std::ios::out);
-    for (std::int64_t at : {std::int64_t{0}, kChunk, 2 * kChunk, 45 * kMiB - 1}) {
+    for (std::int64_t at : {std::int64_t{0}, CHUNK, 2 * CHUNK, 45 * MIB - 1}) {
       file.seekp(at);
-      file.put(static_cast<char>(at / kMiB + 1));
+      file.put(static_cast<char>(at / MIB + 1));
     }
   }
 
@@ -45,27 +45,27 @@ class ReadBuffered : public common::testing::TempFolderTest {
 
 TEST_F(ReadBuffered, DeliversTheRestOfTheFileInChunks) {
   bramblet::BinaryFile file(path("45.bin"), bramblet::BinaryFile::Mode::read);
-  const std::vector<Chunk> got = chunks(file, kChunk, 0);
+  const std::vector<Chunk> got = chunks(file, CHUNK, 0);
   ASSERT_EQ(got.size(), 3u);
-  EXPECT_EQ(got[0].size, kChunk);
-  EXPECT_EQ(got[1].size, kChunk);
-  EXPECT_EQ(got[2].size, 5 * kMiB);
+  EXPECT_EQ(got[0].size, CHUNK);
+  EXPECT_EQ(got[1].size, CHUNK);
+  EXPECT_EQ(got[2].size, 5 * MIB);
   EXPECT_EQ(got[0].first, 1);
   EXPECT_EQ(got[1].first, 21);
   EXPECT_EQ(got[2].first, 41);
-  EXPECT_EQ(file.tell(), 45 * kMiB);
+  EXPECT_EQ(file.tell(), 45 * MIB);
 }
 
 TEST_F(ReadBuffered, StopsAtTheLimitWithoutAnotherRead) {
   bramblet::BinaryFile file(path("45.bin"), bramblet::BinaryFile::Mode::read);
-  const std::vector<Chunk> got = chunks(file, kChunk, 40 * kMiB);
+  const std::vector<Chunk> got = chunks(file, CHUNK, 40 * MIB);
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0].size, kChunk);
-  EXPECT_EQ(got[1].size, kChunk);
-  EXPECT_EQ(file.tell(), 40 * kMiB);
+  EXPECT_EQ(got[0].size, CHUNK);
+  EXPECT_EQ(got[1].size, CHUNK);
+  EXPECT_EQ(file.tell(), 40 * MIB);
 
   file.seek(0);
-  const std::vector<Chunk> small = chunks(file, kChunk, 1000);
+  const std::vector<Chunk> small = chunks(file, CHUNK, 1000);
   ASSERT_EQ(small.size(), 1u);
   EXPECT_EQ(small[0].size, 1000);
   EXPECT_EQ(file.tell(), 1000);
@@ -73,28 +73,28 @@ TEST_F(ReadBuffered, StopsAtTheLimitWithoutAnotherRead) {
 
 TEST_F(ReadBuffered, LimitCountsFromTheStartPositionAndTrimsTheLastChunk) {
   bramblet::BinaryFile file(path("45.bin"), bramblet::BinaryFile::Mode::read);
-  file.seek(kChunk);
-  const std::vector<Chunk> got = chunks(file, 15 * kMiB, 20 * kMiB + 1);
+  file.seek(CHUNK);
+  const std::vector<Chunk> got = chunks(file, 15 * MIB, 20 * MIB + 1);
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0].size, 15 * kMiB);
+  EXPECT_EQ(got[0].size, 15 * MIB);
   EXPECT_EQ(got[0].first, 21);
-  EXPECT_EQ(got[1].size, 5 * kMiB + 1);
+  EXPECT_EQ(got[1].size, 5 * MIB + 1);
   EXPECT_EQ(got[1].first, 0);
-  EXPECT_EQ(file.tell(), 2 * kChunk + 1);
+  EXPECT_EQ(file.tell(), 2 * CHUNK + 1);
 
   // A limit beyond the file ends where the file does.
-  file.seek(44 * kMiB);
-  const std::vector<Chunk> tail = chunks(file, kChunk, 30 * kMiB);
+  file.seek(44 * MIB);
+  const std::vector<Chunk> tail = chunks(file, CHUNK, 30 * MIB);
   ASSERT_EQ(tail.size(), 1u);
-  EXPECT_EQ(tail[0].size, kMiB);
+  EXPECT_EQ(tail[0].size, MIB);
 }
 
 TEST_F(ReadBuffered, EmptyRestGivesNoChunkAndSizeMustBePositive) {
   bramblet::BinaryFile file(path("45.bin"), bramblet::BinaryFile::Mode::read);
-  file.seek(45 * kMiB);
-  EXPECT_TRUE(chunks(file, kChunk, 0).empty());
-  file.seek(50 * kMiB);
-  EXPECT_TRUE(chunks(file, kChunk, 10).empty());
+  file.seek(45 * MIB);
+  EXPECT_TRUE(chunks(file, CHUNK, 0).empty());
+  file.seek(50 * MIB);
+  EXPECT_TRUE(chunks(file, CHUNK, 10).empty());
   EXPECT_THROW(bramblet::read_buffered(file, 0), std::invalid_argument);
   EXPECT_THROW(bramblet::read_buffered(file, -5), std::invalid_argument);
 }
@@ -109,12 +109,12 @@ TEST_F(ReadBuffered, ReadsFilesThatReportNoSize) {
   ASSERT_FALSE(expected.empty());
   bramblet::BinaryFile file(source, bramblet::BinaryFile::Mode::read);
   std::string got;
-  for (std::string_view chunk : bramblet::read_buffered(file, kChunk)) got.append(chunk);
+  for (std::string_view chunk : bramblet::read_buffered(file, CHUNK)) got.append(chunk);
   EXPECT_EQ(got, expected);
 
   file.seek(0);
   got.clear();
-  for (std::string_view chunk : bramblet::read_buffered(file, kChunk, 3)) got.append(chunk);
+  for (std::string_view chunk : bramblet::read_buffered(file, CHUNK, 3)) got.append(chunk);
   EXPECT_EQ(got, expected.substr(0, 3));
 }
 

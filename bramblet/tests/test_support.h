@@ -25,7 +25,8 @@ inline std::string le32(std::int64_t value) {
                 static_cast<int>((bits >> 16) & 0xFF), static_cast<int>((bits >> 24) & 0xFF)});
 }
 
-inline std::string archive_header(std::int64_t count, std::int64_t version = 1, std::int64_t reserved = 0) {
+inline std::string archive_header(std::int64_t count, std::int64_t version = 1,
+                                  std::int64_t reserved = 0) {
   return "SFPv" + le32(version) + le32(count) + le32(reserved);
 }
 

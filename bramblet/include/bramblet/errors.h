@@ -14,7 +14,8 @@ namespace bramblet {
 // negative length field); the message text is the reason itself.
 class BadBramblet : public std::runtime_error {
  public:
-  explicit BadBramblet(std::string reason) : std::runtime_error(reason), reason(std::move(reason)) {}
+  explicit BadBramblet(std::string reason)
+      : std::runtime_error(reason), reason(std::move(reason)) {}
   std::string reason;
 };
 

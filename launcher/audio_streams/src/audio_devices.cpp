@@ -23,14 +23,15 @@ int channels_of(const DeviceRecord& info, Direction direction) {
 
 DeviceRecord default_device(Direction direction) {
   const std::string message = direction == Direction::input ? "No default input device available"
-                                                             : "No default output device available";
+                                                            : "No default output device available";
   std::shared_ptr<Backend> backend;
   try {
     backend = initialized_backend();
   } catch (const PortAudioError& error) {
     throw AudioUnavailable(message, error.what());
   }
-  int index = direction == Direction::input ? backend->default_input_device() : backend->default_output_device();
+  int index = direction == Direction::input ? backend->default_input_device()
+                                            : backend->default_output_device();
   if (index >= 0) {
     const std::optional<DeviceRecord> info = backend->device_info(index);
     if (!info) throw InputOutputError(message);
@@ -73,18 +74,24 @@ DeviceRecord AudioDevices::get_device_info_by_index(int index) {
   const int count = backend->device_count();
   const std::optional<DeviceRecord> info =
       index >= 0 && index < count ? backend->device_info(index) : std::nullopt;
-  if (!info) throw InputOutputError(prefix + portaudio_error_text(portaudio_codes().invalid_device));
+  if (!info)
+    throw InputOutputError(prefix + portaudio_error_text(portaudio_codes().invalid_device));
   return record_of(index, *info);
 }
 
-DeviceRecord AudioDevices::get_default_input_device_info() { return default_device(Direction::input); }
+DeviceRecord AudioDevices::get_default_input_device_info() {
+  return default_device(Direction::input);
+}
 
-DeviceRecord AudioDevices::get_default_output_device_info() { return default_device(Direction::output); }
+DeviceRecord AudioDevices::get_default_output_device_info() {
+  return default_device(Direction::output);
+}
 
-std::unique_ptr<Stream> AudioDevices::open(int rate, int channels, std::int64_t format, bool input, bool output,
-                                           std::optional<int> input_device_index,
+std::unique_ptr<Stream> AudioDevices::open(int rate, int channels, std::int64_t format, bool input,
+                                           bool output, std::optional<int> input_device_index,
                                            unsigned long frames_per_buffer) {
-  return std::make_unique<Stream>(rate, channels, format, input, output, input_device_index, frames_per_buffer);
+  return std::make_unique<Stream>(rate, channels, format, input, output, input_device_index,
+                                  frames_per_buffer);
 }
 
 }  // namespace audio_streams

@@ -32,8 +32,8 @@ class PortAudioBackend : public Backend {
   }
   int default_input_device() override { return Pa_GetDefaultInputDevice(); }
   int default_output_device() override { return Pa_GetDefaultOutputDevice(); }
-  int open_stream(void** stream, bool input, int device, int channels, std::int64_t format, double suggested_latency,
-                  double rate, unsigned long frames_per_buffer) override {
+  int open_stream(void** stream, bool input, int device, int channels, std::int64_t format,
+                  double suggested_latency, double rate, unsigned long frames_per_buffer) override {
     PaStreamParameters parameters{};
     parameters.device = device;
     parameters.channelCount = channels;
@@ -83,7 +83,7 @@ std::shared_ptr<Backend> initialized_backend() {
 }
 
 const PortAudioCodes& portaudio_codes() {
-  static const PortAudioCodes codes{paNoError,          paInvalidDevice,     paInputOverflowed,
+  static const PortAudioCodes codes{paNoError,           paInvalidDevice,     paInputOverflowed,
                                     paOutputUnderflowed, paDeviceUnavailable, paInternalError,
                                     paInsufficientMemory};
   return codes;

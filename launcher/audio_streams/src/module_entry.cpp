@@ -10,11 +10,12 @@ std::unique_ptr<audio_streams::AudioDevices> make_audio_devices() {
   return std::make_unique<audio_streams::AudioDevices>();
 }
 
-std::unique_ptr<audio_streams::Stream> make_stream(int rate, int channels, std::int64_t format, bool input,
-                                                   bool output, std::optional<int> input_device_index,
+std::unique_ptr<audio_streams::Stream> make_stream(int rate, int channels, std::int64_t format,
+                                                   bool input, bool output,
+                                                   std::optional<int> input_device_index,
                                                    unsigned long frames_per_buffer) {
-  return std::make_unique<audio_streams::Stream>(rate, channels, format, input, output, input_device_index,
-                                                 frames_per_buffer);
+  return std::make_unique<audio_streams::Stream>(rate, channels, format, input, output,
+                                                 input_device_index, frames_per_buffer);
 }
 
 const tarnwick::ModuleOperation operations[] = {

@@ -51,22 +51,28 @@ int sample_size(std::int64_t format) {
 
 Stream::Stream(int rate, int channels, std::int64_t format, bool input, bool output,
                std::optional<int> input_device_index, unsigned long frames_per_buffer)
-    : rate(rate), channels(channels), frames_per_buffer(frames_per_buffer), input(input), output(output) {
+    : rate(rate),
+      channels(channels),
+      frames_per_buffer(frames_per_buffer),
+      input(input),
+      output(output) {
   frame_size_ = channels * sample_size(format);
   if (!input && !output) return;
   std::shared_ptr<Backend> backend = initialized_backend();
   int device;
   if (input) {
-    device = input_device_index && *input_device_index >= 0 ? *input_device_index : backend->default_input_device();
+    device = input_device_index && *input_device_index >= 0 ? *input_device_index
+                                                            : backend->default_input_device();
   } else {
     device = backend->default_output_device();
   }
-  const std::optional<DeviceRecord> info = device >= 0 ? backend->device_info(device) : std::nullopt;
+  const std::optional<DeviceRecord> info =
+      device >= 0 ? backend->device_info(device) : std::nullopt;
   if (!info) check(portaudio_codes().invalid_device);
   void* stream = nullptr;
   check(backend->open_stream(&stream, input, device, channels, sample_format(format),
-                             input ? info->defaultLowInputLatency : info->defaultLowOutputLatency, rate,
-                             frames_per_buffer));
+                             input ? info->defaultLowInputLatency : info->defaultLowOutputLatency,
+                             rate, frames_per_buffer));
   auto opened = std::make_unique<OpenStream>(OpenStream{std::move(backend), stream});
   const int started = opened->backend->start_stream(stream);
   if (started != portaudio_codes().no_error) {
@@ -82,9 +88,10 @@ Stream::~Stream() { close(); }
 std::string Stream::read(long num_frames, bool /*exception_on_overflow*/) {
   if (stream_ == nullptr || writes_ || num_frames <= 0) return {};
   OpenStream* opened = stream_.get();
-  std::string bytes(static_cast<std::size_t>(num_frames) * static_cast<std::size_t>(frame_size_), '\0');
-  const int error =
-      opened->backend->read_stream(opened->stream, bytes.data(), static_cast<unsigned long>(num_frames));
+  std::string bytes(static_cast<std::size_t>(num_frames) * static_cast<std::size_t>(frame_size_),
+                    '\0');
+  const int error = opened->backend->read_stream(opened->stream, bytes.data(),
+                                                 static_cast<unsigned long>(num_frames));
   // An overflow only means samples were dropped before this read: it is ignored.
   if (error != portaudio_codes().input_overflowed) check(error);
   return bytes;
@@ -92,7 +99,8 @@ std::string Stream::read(long num_frames, bool /*exception_on_overflow*/) {
 
 void Stream::write(std::string_view data) {
   if (stream_ == nullptr || !writes_) {
-    throw NoOutputStream("this stream has no output: " + std::to_string(data.size()) + " bytes would be lost");
+    throw NoOutputStream("this stream has no output: " + std::to_string(data.size()) +
+                         " bytes would be lost");
   }
   if (frame_size_ <= 0 || data.size() % static_cast<std::size_t>(frame_size_) != 0) {
     throw FrameSizeError(std::to_string(data.size()) + " bytes are not a whole number of " +
@@ -100,7 +108,8 @@ void Stream::write(std::string_view data) {
   }
   OpenStream* opened = stream_.get();
   const int error = opened->backend->write_stream(
-      opened->stream, data.data(), static_cast<unsigned long>(data.size() / static_cast<std::size_t>(frame_size_)));
+      opened->stream, data.data(),
+      static_cast<unsigned long>(data.size() / static_cast<std::size_t>(frame_size_)));
   // An underflow only means the device ran dry before these samples came: they are played.
   if (error != portaudio_codes().output_underflowed) check(error);
 }

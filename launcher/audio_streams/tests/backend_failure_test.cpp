@@ -61,7 +61,8 @@ class BackendFailure : public ::testing::Test {
 };
 
 TEST_F(BackendFailure, AFailedInitialisationIsSeenAndTriedAgain) {
-  backend_->initialize_results = {codes.internal_error, codes.insufficient_memory, codes.internal_error};
+  backend_->initialize_results = {codes.internal_error, codes.insufficient_memory,
+                                  codes.internal_error};
   backend_->devices = {device("speakers", 0, 2)};
   audio_streams::AudioDevices devices;
   EXPECT_EQ(devices.get_device_count(), 0);
@@ -73,7 +74,8 @@ TEST_F(BackendFailure, AFailedInitialisationIsSeenAndTriedAgain) {
     EXPECT_STREQ(error.what(), "No default output device available");
     EXPECT_EQ(error.reason, audio_streams::portaudio_error_text(codes.insufficient_memory));
   }
-  EXPECT_THROW(audio_streams::Stream(8000, 1, audio_streams::paInt16, false, true), audio_streams::PortAudioError);
+  EXPECT_THROW(audio_streams::Stream(8000, 1, audio_streams::paInt16, false, true),
+               audio_streams::PortAudioError);
   // The fourth attempt succeeds, and nothing initialises again after it.
   EXPECT_EQ(devices.get_device_count(), 1);
   EXPECT_TRUE(devices.last_error().empty());
@@ -88,13 +90,16 @@ TEST_F(BackendFailure, UnavailableLookupsKeepTheirTexts) {
     devices.get_device_info_by_index(3);
     FAIL() << "no error";
   } catch (const audio_streams::AudioUnavailable& error) {
-    EXPECT_EQ(std::string(error.what()), "Invalid device index 3: " + audio_streams::portaudio_error_text(codes.internal_error));
+    EXPECT_EQ(
+        std::string(error.what()),
+        "Invalid device index 3: " + audio_streams::portaudio_error_text(codes.internal_error));
   }
   EXPECT_THROW(devices.get_default_input_device_info(), audio_streams::AudioUnavailable);
 }
 
 TEST_F(BackendFailure, WithoutADefaultTheFirstDeviceWithChannelsServes) {
-  backend_->devices = {device("speakers", 0, 2), device("microphone", 1, 0), device("headset", 2, 2)};
+  backend_->devices = {device("speakers", 0, 2), device("microphone", 1, 0),
+                       device("headset", 2, 2)};
   audio_streams::AudioDevices devices;
   const audio_streams::DeviceRecord input = devices.get_default_input_device_info();
   EXPECT_EQ(input.index, 1);

@@ -12,7 +12,8 @@ namespace ops = audio_streams::operations;
 
 TEST(AudioStreamsModule, TableHandsOutQueriesStreamsAndFormatCodes) {
   const launcher::LoadedModule module = launcher::load_module(
-      launcher::module_library_path(common::testing::library_folder(), "audio_streams"), "audio_streams");
+      launcher::module_library_path(common::testing::library_folder(), "audio_streams"),
+      "audio_streams");
   EXPECT_EQ(*module.bind<ops::paFloat32>(), 1);
   EXPECT_EQ(*module.bind<ops::paInt32>(), 2);
   EXPECT_EQ(*module.bind<ops::paInt24>(), 4);

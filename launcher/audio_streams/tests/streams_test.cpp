@@ -57,7 +57,8 @@ TEST_F(RealAudio, DeviceRecordsDescribeTheNullDevice) {
       devices.get_device_info_by_index(index);
       ADD_FAILURE() << index;
     } catch (const audio_streams::InputOutputError& error) {
-      EXPECT_EQ(std::string(error.what()), "Invalid device index " + std::to_string(index) + ": Invalid device");
+      EXPECT_EQ(std::string(error.what()),
+                "Invalid device index " + std::to_string(index) + ": Invalid device");
       EXPECT_EQ(dynamic_cast<const audio_streams::AudioUnavailable*>(&error), nullptr);
     }
   }
@@ -69,9 +70,15 @@ TEST_F(RealAudio, StreamsUseTheSampleFormatAskedFor) {
   const struct {
     std::int64_t format;
     int bytes_per_sample;
-  } formats[] = {{audio_streams::paFloat32, 4}, {audio_streams::paInt32, 4}, {audio_streams::paInt24, 3},
-                 {audio_streams::paInt16, 2},   {audio_streams::paInt8, 1},  {audio_streams::paUInt8, 1},
-                 {audio_streams::paCustomFormat, 2}, {12345, 2},             {0, 2}};
+  } formats[] = {{audio_streams::paFloat32, 4},
+                 {audio_streams::paInt32, 4},
+                 {audio_streams::paInt24, 3},
+                 {audio_streams::paInt16, 2},
+                 {audio_streams::paInt8, 1},
+                 {audio_streams::paUInt8, 1},
+                 {audio_streams::paCustomFormat, 2},
+                 {12345, 2},
+                 {0, 2}};
   for (const auto& [format, bytes_per_sample] : formats) {
     SCOPED_TRACE(format);
     EXPECT_EQ(audio_streams::sample_size(format), bytes_per_sample);
@@ -79,7 +86,8 @@ TEST_F(RealAudio, StreamsUseTheSampleFormatAskedFor) {
     const std::string frames = counting_bytes(2 * bytes_per_sample * 40);
     {
       Stream stream(16000, 2, format, false, true, std::nullopt, 8);
-      EXPECT_THROW(stream.write(frames.substr(0, 2 * bytes_per_sample - 1)), audio_streams::FrameSizeError);
+      EXPECT_THROW(stream.write(frames.substr(0, 2 * bytes_per_sample - 1)),
+                   audio_streams::FrameSizeError);
       stream.write(frames);
       stream.close();
     }
@@ -90,7 +98,8 @@ TEST_F(RealAudio, StreamsUseTheSampleFormatAskedFor) {
 TEST_F(RealAudio, OutputStreamsTakeWholeFramesOnly) {
   route("");
   AudioDevices devices;
-  const std::unique_ptr<Stream> stream = devices.open(16000, 2, audio_streams::paInt16, false, true);
+  const std::unique_ptr<Stream> stream =
+      devices.open(16000, 2, audio_streams::paInt16, false, true);
   EXPECT_EQ(stream->rate, 16000);
   EXPECT_EQ(stream->channels, 2);
   EXPECT_EQ(stream->frames_per_buffer, 1024u);
@@ -104,7 +113,9 @@ TEST_F(RealAudio, OutputStreamsTakeWholeFramesOnly) {
   // An output stream reads nothing.
   EXPECT_EQ(stream->read(16), "");
   stream->close();
-  EXPECT_EQ(played(), "\x01\x02\x03\x04\x05\x06\x07\x08" "abcd");
+  EXPECT_EQ(played(),
+            "\x01\x02\x03\x04\x05\x06\x07\x08"
+            "abcd");
   // Closed for good: nothing more is written, and the calls that ignore failures stay quiet.
   EXPECT_THROW(stream->write("abcd"), audio_streams::NoOutputStream);
   stream->stop_stream();
@@ -114,7 +125,8 @@ TEST_F(RealAudio, OutputStreamsTakeWholeFramesOnly) {
 
 TEST_F(RealAudio, InputStreamsReadTheCapturedSamples) {
   const std::string captured = counting_bytes(4 * 320 * 3);
-  for (const std::optional<int> device : {std::optional<int>(), std::optional<int>(-1), std::optional<int>(0)}) {
+  for (const std::optional<int> device :
+       {std::optional<int>(), std::optional<int>(-1), std::optional<int>(0)}) {
     route(captured);
     Stream stream(16000, 2, audio_streams::paInt16, true, false, device, 320);
     EXPECT_EQ(stream.read(320), captured.substr(0, 4 * 320));

@@ -26,13 +26,13 @@ std::string compress_level9(std::string_view bytes) {
 std::string base64(std::string_view bytes) {
   std::string encoded(4 * ((bytes.size() + 2) / 3), '\0');
   // EVP_EncodeBlock takes an int length: encode in blocks of whole 3-byte groups.
-  constexpr std::size_t kBlock = 3 * 1024 * 1024;
+  constexpr std::size_t block = 3 * 1024 * 1024;
   std::size_t written = 0;
-  for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
-    const std::size_t length = std::min(kBlock, bytes.size() - at);
-    written += static_cast<std::size_t>(
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data() + written),
-                        reinterpret_cast<const unsigned char*>(bytes.data() + at), static_cast<int>(length)));
+  for (std::size_t at = 0; at < bytes.size(); at += block) {
+    const std::size_t length = std::min(block, bytes.size() - at);
+    written += static_cast<std::size_t>(EVP_EncodeBlock(
+        reinterpret_cast<unsigned char*>(encoded.data() + written),
+        reinterpret_cast<const unsigned char*>(bytes.data() + at), static_cast<int>(length)));
   }
   encoded.resize(written);
   return encoded;

@@ -21,10 +21,10 @@ std::vector<std::string_view> split_fields(std::string_view text, std::size_t mo
 }
 
 std::string_view trim(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\n\r\f\v";
-  const std::size_t first = text.find_first_not_of(kSpace);
+  constexpr std::string_view space = " \t\n\r\f\v";
+  const std::size_t first = text.find_first_not_of(space);
   if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+  return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
 std::optional<std::int64_t> parse_count(std::string_view digits) {

@@ -19,11 +19,11 @@ std::mutex state_mutex;
 std::deque<std::string> queued_replies;
 bool listening_now = false;
 
-constexpr std::string_view kAckBegin = "langupdate_ack begin";
-constexpr std::string_view kAckPart = "langupdate_ack part";
-constexpr std::string_view kAckEnd = "langupdate_ack end";
-constexpr std::string_view kError = "langupdate_error";
-constexpr std::string_view kStatus = "langupdate_status";
+constexpr std::string_view ACK_BEGIN = "langupdate_ack begin";
+constexpr std::string_view ACK_PART = "langupdate_ack part";
+constexpr std::string_view ACK_END = "langupdate_ack end";
+constexpr std::string_view REFUSAL = "langupdate_error";
+constexpr std::string_view STATUS = "langupdate_status";
 
 // Listening from construction to destruction, with an empty queue at both ends: every way out of
 // an upload, an error from a handed-in operation included, leaves the module idle.
@@ -50,7 +50,7 @@ std::optional<std::string> take_reply() {
   return reply;
 }
 
-bool is_refusal(std::string_view reply) { return reply.starts_with(kError); }
+bool is_refusal(std::string_view reply) { return reply.starts_with(REFUSAL); }
 
 // The piece number an acknowledgement names after the upload id, when it names one.
 std::optional<std::int64_t> acknowledged_piece(std::string_view reply) {
@@ -74,9 +74,15 @@ class Upload {
  public:
   Upload(std::string_view text, const SendFunction& send, const PumpFunction& pump, std::string id,
          std::int64_t chunk, const ClockFunction& now, const ProgressFunction& progress)
-      : send_(send), pump_(pump), now_(now), progress_(progress), id_(std::move(id)), packed_(pack(text)) {
+      : send_(send),
+        pump_(pump),
+        now_(now),
+        progress_(progress),
+        id_(std::move(id)),
+        packed_(pack(text)) {
     // There is always at least one piece, if only an empty one.
-    for (std::size_t at = 0; at == 0 || at < packed_.size(); at += static_cast<std::size_t>(chunk)) {
+    for (std::size_t at = 0; at == 0 || at < packed_.size();
+         at += static_cast<std::size_t>(chunk)) {
       pieces_.push_back(std::string_view(packed_).substr(at, static_cast<std::size_t>(chunk)));
     }
     count_ = static_cast<std::int64_t>(pieces_.size());
@@ -86,13 +92,13 @@ class Upload {
     const ListeningGuard guard;
     const std::string total = std::to_string(count_);
     std::optional<std::string> reply =
-        exchange("langupdate_begin " + id_ + " " + total + " zlib+base64", kAckBegin);
+        exchange("langupdate_begin " + id_ + " " + total + " zlib+base64", ACK_BEGIN);
     if (!reply) return failure(std::string(NO_RESPONSE));
     if (is_refusal(*reply)) return failure(refusal_reason(*reply));
 
     if (std::optional<UploadResult> failed = send_pieces()) return *failed;
 
-    reply = exchange("langupdate_end " + id_, kAckEnd);
+    reply = exchange("langupdate_end " + id_, ACK_END);
     if (!reply) return failure(std::string(NO_RESPONSE));
     if (is_refusal(*reply)) return failure(refusal_reason(*reply));
     return {true, ""};
@@ -155,7 +161,7 @@ class Upload {
           progress_(std::clamp<std::int64_t>(done, 1, count_), count_);
         }
         send_(message);
-        reply = wait(kAckPart, piece);
+        reply = wait(ACK_PART, piece);
       }
       if (reply) {
         if (is_refusal(*reply)) return failure(refusal_reason(*reply));
@@ -183,7 +189,7 @@ class Upload {
   MissingAnswer ask_missing() {
     for (int attempt = 0; attempt < STATUS_ATTEMPTS; ++attempt) {
       send_("langupdate_status " + id_);
-      const std::optional<std::string> reply = wait(kStatus);
+      const std::optional<std::string> reply = wait(STATUS);
       if (!reply) continue;
       if (is_refusal(*reply)) return failure(refusal_reason(*reply));
       return missing_from_status(*reply, count_);
@@ -211,10 +217,12 @@ UploadResult upload(std::string_view text, const SendFunction& send, const PumpF
                     std::optional<std::string> session_id, std::int64_t chunk, ClockFunction now,
                     ProgressFunction progress) {
   if (chunk <= 0) {
-    throw InvalidChunkSize("the upload piece size must be at least 1 character, not " + std::to_string(chunk));
+    throw InvalidChunkSize("the upload piece size must be at least 1 character, not " +
+                           std::to_string(chunk));
   }
   if (!now) now = monotonic_seconds;
-  Upload upload(text, send, pump, session_id ? std::move(*session_id) : wall_clock_id(), chunk, now, progress);
+  Upload upload(text, send, pump, session_id ? std::move(*session_id) : wall_clock_id(), chunk, now,
+                progress);
   return upload.run();
 }
 

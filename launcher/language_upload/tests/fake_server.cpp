@@ -13,7 +13,8 @@ std::vector<std::string> words(std::string_view line) {
   std::size_t at = 0;
   while (at <= line.size()) {
     const std::size_t blank = line.find(' ', at);
-    out.emplace_back(line.substr(at, blank == std::string_view::npos ? std::string_view::npos : blank - at));
+    out.emplace_back(
+        line.substr(at, blank == std::string_view::npos ? std::string_view::npos : blank - at));
     if (blank == std::string_view::npos) break;
     at = blank + 1;
   }
@@ -41,14 +42,16 @@ void FakeServer::send(const std::string& message) {
   } else if (fields[0] == "langupdate_end") {
     received.kind = 'E';
   }
-  received.send_of_kind = static_cast<int>(std::count_if(received_.begin(), received_.end(), [&](const Received& r) {
-    return r.kind == received.kind && r.piece == received.piece;
-  }));
+  received.send_of_kind =
+      static_cast<int>(std::count_if(received_.begin(), received_.end(), [&](const Received& r) {
+        return r.kind == received.kind && r.piece == received.piece;
+      }));
   received_.push_back(received);
   const std::vector<Reply> replies = script_(*this, received);
-  if (replies.size() == 1 && replies[0].text == kLost[0].text) return;
+  if (replies.size() == 1 && replies[0].text == LOST[0].text) return;
   for (Reply reply : replies) {
-    for (std::size_t at; (at = reply.text.find("{id}")) != std::string::npos;) reply.text.replace(at, 4, id);
+    for (std::size_t at; (at = reply.text.find("{id}")) != std::string::npos;)
+      reply.text.replace(at, 4, id);
     pending_.push_back({clock_ + reply.delay, reply.text});
   }
   // The server keeps what reached it, whether or not its script answers.
@@ -56,12 +59,14 @@ void FakeServer::send(const std::string& message) {
 }
 
 void FakeServer::pump() {
-  clock_ += kPumpStep;
+  clock_ += PUMP_STEP;
   std::vector<Pending> due;
   std::vector<Pending> later;
-  for (Pending& pending : pending_) (pending.due <= clock_ ? due : later).push_back(std::move(pending));
+  for (Pending& pending : pending_)
+    (pending.due <= clock_ ? due : later).push_back(std::move(pending));
   pending_ = std::move(later);
-  std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.due < b.due; });
+  std::stable_sort(due.begin(), due.end(),
+                   [](const Pending& a, const Pending& b) { return a.due < b.due; });
   for (const Pending& pending : due) language_upload::capture(pending.text);
 }
 

@@ -15,19 +15,19 @@ namespace language_upload_test {
 
 // One message the client sent, as the server reads it.
 struct Received {
-  char kind;            // 'B' begin, 'P' piece, 'S' status query, 'E' end, '?' anything else
-  std::int64_t piece;   // the piece number of a piece, else -1
-  int send_of_kind;     // how many messages of this kind (and piece) came before it
-  std::string text;     // the piece's text, after its line feed
+  char kind;           // 'B' begin, 'P' piece, 'S' status query, 'E' end, '?' anything else
+  std::int64_t piece;  // the piece number of a piece, else -1
+  int send_of_kind;    // how many messages of this kind (and piece) came before it
+  std::string text;    // the piece's text, after its line feed
 };
 
 struct Reply {
-  std::string text;      // "{id}" stands for the upload id of the message answered
-  double delay = 0.0;    // seconds after the message; delivered at the first pump at or after it
+  std::string text;    // "{id}" stands for the upload id of the message answered
+  double delay = 0.0;  // seconds after the message; delivered at the first pump at or after it
 };
 
 // A script's answer that makes the message lost on its way: never received, never answered.
-inline const std::vector<Reply> kLost = {{"<lost>"}};
+inline const std::vector<Reply> LOST = {{"<lost>"}};
 
 class FakeServer {
  public:
@@ -47,7 +47,7 @@ class FakeServer {
   std::string assembled() const;
   std::int64_t total_pieces() const { return total_; }
 
-  static constexpr double kPumpStep = 0.25;
+  static constexpr double PUMP_STEP = 0.25;
 
  private:
   struct Pending {

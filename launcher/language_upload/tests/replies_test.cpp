@@ -27,11 +27,11 @@ TEST(MissingFromStatus, ReadsTheFourthFieldInTheServersOrder) {
       {"langupdate_status 7 x 3,0,2", 4, {3, 0, 2}},
       {"langupdate_status 7 x  2 ", 3, {2}},
       {"langupdate_status 7 x 1, 2 ,\t0", 3, {1, 2, 0}},
-      {"langupdate_status 7 x 0,1", 1, {0}},                   // not below n
-      {"langupdate_status 7 x a,-1,+1,1.0,0x1,,2", 3, {2}},    // not decimal digits
+      {"langupdate_status 7 x 0,1", 1, {0}},                 // not below n
+      {"langupdate_status 7 x a,-1,+1,1.0,0x1,,2", 3, {2}},  // not decimal digits
       {"langupdate_status 7 x 99999999999999999999999,1", 5, {1}},
-      {"langupdate_status 7 x 2,2,0,2,0", 3, {2, 0}},          // repeats: the first wins
-      {"langupdate_status 7 x 1 2", 3, {}},                    // one entry "1 2": not digits
+      {"langupdate_status 7 x 2,2,0,2,0", 3, {2, 0}},  // repeats: the first wins
+      {"langupdate_status 7 x 1 2", 3, {}},            // one entry "1 2": not digits
       {"langupdate_status 7 x", 3, {}},
       {"langupdate_status 7 x ", 3, {}},
       {"langupdate_status 7 x    ", 3, {}},
@@ -49,7 +49,7 @@ TEST(MessageSession, NamesTheUploadOfEveryReplyKind) {
   const std::pair<const char*, const char*> cases[] = {
       {"langupdate_ack begin 42", "42"},
       {"langupdate_ack part 42 3 extra", "42"},
-      {"langupdate_ack begin", "begin"},   // no third field: the second
+      {"langupdate_ack begin", "begin"},  // no third field: the second
       {"langupdate_error 42 too large", "42"},
       {"langupdate_error 42", "42"},
       {"langupdate_status 42 0 1,2", "42"},
@@ -57,7 +57,8 @@ TEST(MessageSession, NamesTheUploadOfEveryReplyKind) {
       {"", ""},
       {"langupdate_ack  42", "42"},  // fields split at single blanks: the second is empty
   };
-  for (const auto& [reply, id] : cases) EXPECT_EQ(message_session(reply), id) << '"' << reply << '"';
+  for (const auto& [reply, id] : cases)
+    EXPECT_EQ(message_session(reply), id) << '"' << reply << '"';
 }
 
 TEST(RefusalReason, IsEverythingAfterTheSecondBlank) {
@@ -72,7 +73,8 @@ TEST(RefusalReason, IsEverythingAfterTheSecondBlank) {
 std::string decode64(const std::string& packed) {
   std::string compressed(packed.size() / 4 * 3 + 3, '\0');
   int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(compressed.data()),
-                               reinterpret_cast<const unsigned char*>(packed.data()), static_cast<int>(packed.size()));
+                               reinterpret_cast<const unsigned char*>(packed.data()),
+                               static_cast<int>(packed.size()));
   EXPECT_GE(length, 0);
   // The decoder counts the fill bytes too.
   length -= static_cast<int>(packed.size() - packed.find_last_not_of('=') - 1);
@@ -92,11 +94,13 @@ std::string unpack(const std::string& packed) {
 }
 
 TEST(Pack, IsZlibLevelNineInPaddedBase64) {
-  for (const std::string& text : {std::string(""), std::string("a"), std::string("ab=c\n\xC3\xA9\xE2\x82\xAC"),
-                                 std::string(100000, 'x')}) {
+  for (const std::string& text :
+       {std::string(""), std::string("a"), std::string("ab=c\n\xC3\xA9\xE2\x82\xAC"),
+        std::string(100000, 'x')}) {
     const std::string packed = language_upload::pack(text);
     EXPECT_EQ(packed.size() % 4, 0u);
-    EXPECT_EQ(packed.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+    EXPECT_EQ(packed.find_first_not_of(
+                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
               std::string::npos);
     EXPECT_EQ(unpack(packed), text);
   }

@@ -20,14 +20,15 @@ using language_upload::REFUSED;
 using language_upload::STALLED;
 using language_upload::UploadResult;
 using language_upload_test::FakeServer;
-using language_upload_test::kLost;
+using language_upload_test::LOST;
 using language_upload_test::Received;
 using language_upload_test::Reply;
 
 // A language text that packs to about a kilobyte and a half.
 std::string language_text() {
   std::string text;
-  for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i * 7919 % 1000) + "=Zeile é " + std::to_string(i) + "\n";
+  for (int i = 0; i < 300; ++i)
+    text += "line " + std::to_string(i * 7919 % 1000) + "=Zeile é " + std::to_string(i) + "\n";
   return text;
 }
 
@@ -40,10 +41,14 @@ std::int64_t chunk_for(std::int64_t pieces) {
 // Answers as a well-behaved server: every message acknowledged, nothing missing.
 std::vector<Reply> acknowledge(const Received& r) {
   switch (r.kind) {
-    case 'B': return {{"langupdate_ack begin {id}"}};
-    case 'P': return {{"langupdate_ack part {id} " + std::to_string(r.piece)}};
-    case 'S': return {{"langupdate_status {id} 0 "}};
-    case 'E': return {{"langupdate_ack end {id}"}};
+    case 'B':
+      return {{"langupdate_ack begin {id}"}};
+    case 'P':
+      return {{"langupdate_ack part {id} " + std::to_string(r.piece)}};
+    case 'S':
+      return {{"langupdate_status {id} 0 "}};
+    case 'E':
+      return {{"langupdate_ack end {id}"}};
   }
   return {};
 }
@@ -58,7 +63,7 @@ struct Scenario {
   UploadResult result;
   std::string trace;  // the messages the server saw, one letter each
   std::vector<std::pair<std::int64_t, std::int64_t>> progress;  // checked when not empty
-  double seconds_at_least = 0;  // fake time the upload took
+  double seconds_at_least = 0;                                  // fake time the upload took
   double seconds_below = 60;
 };
 
@@ -66,20 +71,39 @@ void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.lab
 
 std::vector<Scenario> scenarios() {
   return {
-      {"silent server", 1, [](FakeServer&, const Received&) { return std::vector<Reply>{}; },
-       failure(NO_RESPONSE), "B B", {}, 6.0, 6.6},
-      {"refusal with a reason", 1,
-       [](FakeServer&, const Received&) { return std::vector<Reply>{{"langupdate_error {id} file too large"}}; },
-       failure("file too large"), "B", {}},
-      {"refusal without a reason", 1,
-       [](FakeServer&, const Received&) { return std::vector<Reply>{{"langupdate_error {id}"}}; },
-       failure(REFUSED), "B", {}},
-      {"refusal of a piece", 2,
-       [](FakeServer&, const Received& r) {
-         return r.kind == 'P' ? std::vector<Reply>{{"langupdate_error {id} bad piece"}} : acknowledge(r);
+      {"silent server",
+       1,
+       [](FakeServer&, const Received&) { return std::vector<Reply>{}; },
+       failure(NO_RESPONSE),
+       "B B",
+       {},
+       6.0,
+       6.6},
+      {"refusal with a reason",
+       1,
+       [](FakeServer&, const Received&) {
+         return std::vector<Reply>{{"langupdate_error {id} file too large"}};
        },
-       failure("bad piece"), "B P0", {}},
-      {"replies for other uploads are dropped", 1,
+       failure("file too large"),
+       "B",
+       {}},
+      {"refusal without a reason",
+       1,
+       [](FakeServer&, const Received&) { return std::vector<Reply>{{"langupdate_error {id}"}}; },
+       failure(REFUSED),
+       "B",
+       {}},
+      {"refusal of a piece",
+       2,
+       [](FakeServer&, const Received& r) {
+         return r.kind == 'P' ? std::vector<Reply>{{"langupdate_error {id} bad piece"}}
+                              : acknowledge(r);
+       },
+       failure("bad piece"),
+       "B P0",
+       {}},
+      {"replies for other uploads are dropped",
+       1,
        [](FakeServer&, const Received& r) {
          std::vector<Reply> replies = {{"langupdate_ack begin 999"},
                                        {"langupdate_error 999 not yours"},
@@ -88,109 +112,169 @@ std::vector<Scenario> scenarios() {
          for (Reply reply : acknowledge(r)) replies.push_back({reply.text, 0.5});
          return replies;
        },
-       success(), "B P0 E", {}},
-      {"a piece acknowledged on its second try", 2,
+       success(),
+       "B P0 E",
+       {}},
+      {"a piece acknowledged on its second try",
+       2,
        [](FakeServer&, const Received& r) {
-         return r.kind == 'P' && r.piece == 0 && r.send_of_kind == 0 ? std::vector<Reply>{} : acknowledge(r);
+         return r.kind == 'P' && r.piece == 0 && r.send_of_kind == 0 ? std::vector<Reply>{}
+                                                                     : acknowledge(r);
        },
-       success(), "B P0 P0 P1 E", {{1, 2}, {1, 2}, {2, 2}}, 3.0, 4.5},
-      {"acknowledgements without a piece number", 2,
+       success(),
+       "B P0 P0 P1 E",
+       {{1, 2}, {1, 2}, {2, 2}},
+       3.0,
+       4.5},
+      {"acknowledgements without a piece number",
+       2,
        [](FakeServer&, const Received& r) {
          return r.kind == 'P' ? std::vector<Reply>{{"langupdate_ack part {id}"}} : acknowledge(r);
        },
-       success(), "B P0 P1 E", {{1, 2}, {2, 2}}},
-      {"status names one piece: the server holds the other", 2,
+       success(),
+       "B P0 P1 E",
+       {{1, 2}, {2, 2}}},
+      {"status names one piece: the server holds the other",
+       2,
        [](FakeServer&, const Received& r) {
          if (r.kind == 'P' && r.piece == 0) return std::vector<Reply>{};
          if (r.kind == 'S') return std::vector<Reply>{{"langupdate_status {id} 1 1"}};
          return acknowledge(r);
        },
-       success(), "B P0 P0 S P1 E", {{1, 2}, {1, 2}, {2, 2}}},
-      {"status names every outstanding piece: three stalled passes", 2,
+       success(),
+       "B P0 P0 S P1 E",
+       {{1, 2}, {1, 2}, {2, 2}}},
+      {"status names every outstanding piece: three stalled passes",
+       2,
        [](FakeServer&, const Received& r) {
          if (r.kind == 'P') return std::vector<Reply>{};
          if (r.kind == 'S') return std::vector<Reply>{{"langupdate_status {id} 2 0,1"}};
          return acknowledge(r);
        },
-       failure(STALLED), "B P0 P0 S P0 P0 S P0 P0 S", {}},
-      {"empty missing list goes to the end", 1,
+       failure(STALLED),
+       "B P0 P0 S P0 P0 S P0 P0 S",
+       {}},
+      {"empty missing list goes to the end",
+       1,
        [](FakeServer&, const Received& r) {
          if (r.kind == 'P') return std::vector<Reply>{};
          if (r.kind == 'S') return std::vector<Reply>{{"langupdate_status {id} 0  "}};
          return acknowledge(r);
        },
-       success(), "B P0 P0 S E", {}},
-      {"status without a fourth field goes to the end", 1,
+       success(),
+       "B P0 P0 S E",
+       {}},
+      {"status without a fourth field goes to the end",
+       1,
        [](FakeServer&, const Received& r) {
          if (r.kind == 'P') return std::vector<Reply>{};
          if (r.kind == 'S') return std::vector<Reply>{{"langupdate_status {id} 0"}};
          return acknowledge(r);
        },
-       success(), "B P0 P0 S E", {}},
-      {"bad and repeated entries of the missing list are skipped", 3,
+       success(),
+       "B P0 P0 S E",
+       {}},
+      {"bad and repeated entries of the missing list are skipped",
+       3,
        [](FakeServer&, const Received& r) {
          if (r.kind == 'P' && r.piece == 0 && r.send_of_kind < 2) return std::vector<Reply>{};
-         if (r.kind == 'S') return std::vector<Reply>{{"langupdate_status {id} x  2 ,x,7,-1,2,0x1,,1,2,0"}};
+         if (r.kind == 'S')
+           return std::vector<Reply>{{"langupdate_status {id} x  2 ,x,7,-1,2,0x1,,1,2,0"}};
          return acknowledge(r);
        },
        // Read as 2, 1, 0: with its repeats the list would have pushed the progress below 1.
-       success(), "B P0 P0 S P2 P1 P0 E", {{1, 3}, {1, 3}, {1, 3}, {2, 3}, {3, 3}}},
-      {"status queries time out, then an answer", 1,
+       success(),
+       "B P0 P0 S P2 P1 P0 E",
+       {{1, 3}, {1, 3}, {1, 3}, {2, 3}, {3, 3}}},
+      {"status queries time out, then an answer",
+       1,
        [](FakeServer&, const Received& r) {
          if (r.kind == 'P') return std::vector<Reply>{};
          if (r.kind == 'S' && r.send_of_kind < 2) return std::vector<Reply>{};
          if (r.kind == 'S') return std::vector<Reply>{{"langupdate_status {id} 0 "}};
          return acknowledge(r);
        },
-       success(), "B P0 P0 S S S E", {}},
-      {"no answer to any status query", 1,
+       success(),
+       "B P0 P0 S S S E",
+       {}},
+      {"no answer to any status query",
+       1,
        [](FakeServer&, const Received& r) {
          return r.kind == 'P' || r.kind == 'S' ? std::vector<Reply>{} : acknowledge(r);
        },
-       failure(NO_RESPONSE), "B P0 P0 S S S", {}, 15.0, 16.5},
-      {"a refused status query", 1,
+       failure(NO_RESPONSE),
+       "B P0 P0 S S S",
+       {},
+       15.0,
+       16.5},
+      {"a refused status query",
+       1,
        [](FakeServer&, const Received& r) {
          if (r.kind == 'P') return std::vector<Reply>{};
          if (r.kind == 'S') return std::vector<Reply>{{"langupdate_error {id} gone"}};
          return acknowledge(r);
        },
-       failure("gone"), "B P0 P0 S", {}},
-      {"a late piece acknowledgement during a status wait is dropped", 1,
+       failure("gone"),
+       "B P0 P0 S",
+       {}},
+      {"a late piece acknowledgement during a status wait is dropped",
+       1,
        [](FakeServer&, const Received& r) {
          if (r.kind == 'P' && r.send_of_kind == 0) return std::vector<Reply>{};
-         if (r.kind == 'P' && r.send_of_kind == 1) return std::vector<Reply>{{"langupdate_ack part {id} 0", 3.5}};
-         if (r.kind == 'S') return std::vector<Reply>{{"langupdate_ack part {id} 0"}, {"langupdate_status {id} 0 0", 0.5}};
+         if (r.kind == 'P' && r.send_of_kind == 1)
+           return std::vector<Reply>{{"langupdate_ack part {id} 0", 3.5}};
+         if (r.kind == 'S')
+           return std::vector<Reply>{{"langupdate_ack part {id} 0"},
+                                     {"langupdate_status {id} 0 0", 0.5}};
          return acknowledge(r);
        },
-       success(), "B P0 P0 S P0 E", {}},
-      {"a late acknowledgement of one piece does not confirm the next", 2,
+       success(),
+       "B P0 P0 S P0 E",
+       {}},
+      {"a late acknowledgement of one piece does not confirm the next",
+       2,
        [](FakeServer&, const Received& r) {
          // Piece 0 is acknowledged too late for its first wait, so that acknowledgement arrives
          // during the second try, and the second try's own acknowledgement while piece 1 waits.
          // Piece 1's first send is lost on the way.
          if (r.kind == 'P' && r.piece == 0) {
-           return std::vector<Reply>{{"langupdate_ack part {id} 0", r.send_of_kind == 0 ? 3.5 : 2.0}};
+           return std::vector<Reply>{
+               {"langupdate_ack part {id} 0", r.send_of_kind == 0 ? 3.5 : 2.0}};
          }
-         if (r.kind == 'P' && r.piece == 1 && r.send_of_kind == 0) return kLost;
+         if (r.kind == 'P' && r.piece == 1 && r.send_of_kind == 0) return LOST;
          return acknowledge(r);
        },
-       success(), "B P0 P0 P1 P1 E", {}},
-      {"a refused end", 1,
+       success(),
+       "B P0 P0 P1 P1 E",
+       {}},
+      {"a refused end",
+       1,
        [](FakeServer&, const Received& r) {
-         return r.kind == 'E' ? std::vector<Reply>{{"langupdate_error {id} checksum"}} : acknowledge(r);
+         return r.kind == 'E' ? std::vector<Reply>{{"langupdate_error {id} checksum"}}
+                              : acknowledge(r);
        },
-       failure("checksum"), "B P0 E", {}},
-      {"the end acknowledged on its second try", 1,
+       failure("checksum"),
+       "B P0 E",
+       {}},
+      {"the end acknowledged on its second try",
+       1,
        [](FakeServer&, const Received& r) {
          return r.kind == 'E' && r.send_of_kind == 0 ? std::vector<Reply>{} : acknowledge(r);
        },
-       success(), "B P0 E E", {}},
-      {"an acknowledgement of the wrong kind does not end a wait", 1,
+       success(),
+       "B P0 E E",
+       {}},
+      {"an acknowledgement of the wrong kind does not end a wait",
+       1,
        [](FakeServer&, const Received& r) {
-         if (r.kind == 'B') return std::vector<Reply>{{"langupdate_ack end {id}"}, {"langupdate_ack begin {id}", 1.0}};
+         if (r.kind == 'B')
+           return std::vector<Reply>{{"langupdate_ack end {id}"},
+                                     {"langupdate_ack begin {id}", 1.0}};
          return acknowledge(r);
        },
-       success(), "B P0 E", {}},
+       success(),
+       "B P0 E",
+       {}},
   };
 }
 
@@ -261,8 +345,9 @@ TEST(Upload, WithoutAnIdTheWallClockNamesTheUpload) {
   const auto before = std::chrono::duration_cast<std::chrono::microseconds>(
                           std::chrono::system_clock::now().time_since_epoch())
                           .count();
-  language_upload::upload("a=b", [&](const std::string& m) { server.send(m); }, [&] { server.pump(); },
-                          std::nullopt, language_upload::CHUNK_CHARACTERS, [&] { return server.now(); });
+  language_upload::upload(
+      "a=b", [&](const std::string& m) { server.send(m); }, [&] { server.pump(); }, std::nullopt,
+      language_upload::CHUNK_CHARACTERS, [&] { return server.now(); });
   const std::string id = language_upload::message_session(server.messages().at(0));
   ASSERT_FALSE(id.empty());
   EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << id;
@@ -276,7 +361,8 @@ TEST(Upload, AlternatingMissingListsCannotHoldTheCallerForever) {
   FakeServer server([](FakeServer&, const Received& r) {
     if (r.kind == 'P') return std::vector<Reply>{};
     if (r.kind == 'S') {
-      return std::vector<Reply>{{r.send_of_kind % 2 == 0 ? "langupdate_status {id} 1 0" : "langupdate_status {id} 2 0,1"}};
+      return std::vector<Reply>{{r.send_of_kind % 2 == 0 ? "langupdate_status {id} 1 0"
+                                                         : "langupdate_status {id} 2 0,1"}};
     }
     return acknowledge(r);
   });
@@ -292,7 +378,8 @@ TEST(Upload, AlternatingMissingListsCannotHoldTheCallerForever) {
 TEST(Upload, PieceSizeBelowOneIsRefusedBeforeAnythingIsSent) {
   for (const std::int64_t chunk : {0, -1, -200000}) {
     int sent = 0;
-    EXPECT_THROW(language_upload::upload("text", [&](const std::string&) { ++sent; }, [] {}, "1", chunk),
+    EXPECT_THROW(language_upload::upload(
+                     "text", [&](const std::string&) { ++sent; }, [] {}, "1", chunk),
                  language_upload::InvalidChunkSize);
     EXPECT_EQ(sent, 0);
     EXPECT_FALSE(language_upload::listening());
@@ -319,7 +406,8 @@ TEST(Upload, ErrorsOfTheCallersOperationsLeaveTheModuleIdle) {
   EXPECT_TRUE(language_upload::_replies().empty());
 
   EXPECT_THROW(language_upload::upload(
-                   "text", [](const std::string&) { throw std::runtime_error("connection lost"); }, [] {}, "1"),
+                   "text", [](const std::string&) { throw std::runtime_error("connection lost"); },
+                   [] {}, "1"),
                std::runtime_error);
   EXPECT_FALSE(language_upload::listening());
 }
@@ -333,8 +421,9 @@ TEST(Capture, TakesOnlyReplyTextsAndOnlyDuringAnUpload) {
   language_upload::upload(
       "a=b", [&](const std::string& m) { server.send(m); },
       [&] {
-        for (const char* message : {"langupdate_ack", "langupdate_ack ", "langupdate_error 5", "langupdate_status 5 0 1",
-                                    "langupdate_statusx 5", "chat hello", "LANGUPDATE_ACK begin 5", ""}) {
+        for (const char* message :
+             {"langupdate_ack", "langupdate_ack ", "langupdate_error 5", "langupdate_status 5 0 1",
+              "langupdate_statusx 5", "chat hello", "LANGUPDATE_ACK begin 5", ""}) {
           taken.emplace_back(message, language_upload::capture(message));
         }
         server.pump();

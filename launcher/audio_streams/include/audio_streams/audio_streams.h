@@ -56,7 +56,8 @@ struct DeviceRecord {
 class Stream {
  public:
   Stream(int rate, int channels, std::int64_t format, bool input = false, bool output = false,
-         std::optional<int> input_device_index = std::nullopt, unsigned long frames_per_buffer = 1024);
+         std::optional<int> input_device_index = std::nullopt,
+         unsigned long frames_per_buffer = 1024);
   ~Stream();
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
@@ -91,7 +92,8 @@ class AudioDevices {
   DeviceRecord get_default_input_device_info();
   DeviceRecord get_default_output_device_info();
   std::unique_ptr<Stream> open(int rate, int channels, std::int64_t format, bool input = false,
-                               bool output = false, std::optional<int> input_device_index = std::nullopt,
+                               bool output = false,
+                               std::optional<int> input_device_index = std::nullopt,
                                unsigned long frames_per_buffer = 1024);
   void terminate() {}
 

@@ -29,7 +29,8 @@ class Backend {
   virtual int default_output_device() = 0;
   // Opens a blocking stream in one direction, with PortAudio's sample format `format`.
   virtual int open_stream(void** stream, bool input, int device, int channels, std::int64_t format,
-                          double suggested_latency, double rate, unsigned long frames_per_buffer) = 0;
+                          double suggested_latency, double rate,
+                          unsigned long frames_per_buffer) = 0;
   virtual int start_stream(void* stream) = 0;
   virtual int stop_stream(void* stream) = 0;
   virtual int close_stream(void* stream) = 0;

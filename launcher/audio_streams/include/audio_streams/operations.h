@@ -17,15 +17,16 @@ struct AudioDevices {
 
 struct Stream {
   static constexpr const char* name = "Stream";
-  using type = std::unique_ptr<audio_streams::Stream>(int rate, int channels, std::int64_t format, bool input,
-                                                      bool output, std::optional<int> input_device_index,
+  using type = std::unique_ptr<audio_streams::Stream>(int rate, int channels, std::int64_t format,
+                                                      bool input, bool output,
+                                                      std::optional<int> input_device_index,
                                                       unsigned long frames_per_buffer);
 };
 
-#define AUDIO_STREAMS_FORMAT_CONSTANT(code)           \
-  struct code {                                       \
-    static constexpr const char* name = #code;        \
-    using type = const std::int64_t;                  \
+#define AUDIO_STREAMS_FORMAT_CONSTANT(code)    \
+  struct code {                                \
+    static constexpr const char* name = #code; \
+    using type = const std::int64_t;           \
   };
 AUDIO_STREAMS_FORMAT_CONSTANT(paFloat32)
 AUDIO_STREAMS_FORMAT_CONSTANT(paInt32)
