@@ -1,9 +1,11 @@
 // The loading order of the modules: this system's modules between the game core's, as the core
 // expects them. Each row binds what the core calls of the module, so a missing or mistyped name
 // ends start-up before the game runs.
+#include "audio_streams/operations.h"
 #include "bramblet/operations.h"
 #include "core/core_modules.h"
 #include "corvane/operations.h"
+#include "input/operations.h"
 #include "inventory/operations.h"
 #include "joystick/operations.h"
 #include "startup/module_list.h"
@@ -22,7 +24,14 @@ constexpr const char* CORE_LIBRARY = "tarnwick_core_standin";
 
 const std::vector<ModuleRow>& module_rows() {
   static const std::vector<ModuleRow> rows = {
-      // The core's file services come first: the modules below call them as they load.
+      // A client without audio streams still plays: only its absence is forgiven.
+      {"audio_streams", "",
+       [](const LoadedModule& m) {
+         m.bind<audio_streams::operations::AudioDevices>();
+         m.bind<audio_streams::operations::Stream>();
+       },
+       true},
+      // The core's file services come before the modules that call them as they load.
       {"file_directories", CORE_LIBRARY, nullptr},
       {"inventory", "",
        [](const LoadedModule& m) {
@@ -32,8 +41,7 @@ const std::vector<ModuleRow>& module_rows() {
          m.bind<inventory::operations::get_item_count>();
        }},
       {"globals", CORE_LIBRARY, nullptr},
-      {"tarnwick", CORE_LIBRARY,
-       [](const LoadedModule& m) { m.bind<core::operations::main>(); }},
+      {"tarnwick", CORE_LIBRARY, [](const LoadedModule& m) { m.bind<core::operations::main>(); }},
       {"translation", "",
        [](const LoadedModule& m) {
          m.bind<translation::operations::translate>();
@@ -43,7 +51,13 @@ const std::vector<ModuleRow>& module_rows() {
          m.bind<translation::operations::google_get_translation_languages>();
          m.bind<translation::operations::TRANSLATE_SERVICE_ERROR>();
        }},
-      {"bramblet", "", [](const LoadedModule& m) { m.bind<bramblet::operations::make_bramblet>(); }},
+      {"bramblet", "",
+       [](const LoadedModule& m) { m.bind<bramblet::operations::make_bramblet>(); }},
+      {"input", "",
+       [](const LoadedModule& m) {
+         m.bind<input::operations::get_input>();
+         m.bind<input::operations::close_active_input>();
+       }},
       {"corvane", "", [](const LoadedModule& m) { m.bind<corvane::operations::menu>(); }},
       {"joystick", "",
        [](const LoadedModule& m) {

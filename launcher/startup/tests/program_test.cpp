@@ -41,9 +41,10 @@ class Program : public TempFolderTest {
   fs::path game() const { return folder() / "game"; }
 
   ProgramRun run(const std::string& keys) const {
-    const std::string command = "cd / && SDL_VIDEODRIVER=dummy TARNWICK_STANDIN_TRACE=1 "
-                                "TARNWICK_STANDIN_KEYS='" + keys + "' timeout 120 '" +
-                                (game() / "bin" / "tarnwick").string() + "' 2>&1";
+    const std::string command =
+        "cd / && SDL_VIDEODRIVER=dummy TARNWICK_STANDIN_TRACE=1 "
+        "TARNWICK_STANDIN_KEYS='" +
+        keys + "' timeout 120 '" + (game() / "bin" / "tarnwick").string() + "' 2>&1";
     ProgramRun result;
     FILE* pipe = popen(command.c_str(), "r");
     char chunk[4096];
@@ -71,6 +72,13 @@ TEST_F(Program, AMissingModuleEndsStartUpBeforeTheCoreRuns) {
   EXPECT_NE(result.status, 0);
   EXPECT_THAT(result.output, HasSubstr("cannot load module 'joystick'"));
   EXPECT_THAT(result.output, Not(HasSubstr("Welcome to Tarnwick.")));
+}
+
+TEST_F(Program, AClientWithoutAudioStreamsStillRuns) {
+  fs::remove(game() / "lib" / "libaudio_streams.so");
+  const ProgramRun result = run("wait");
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_THAT(result.output, HasSubstr("Welcome to Tarnwick."));
 }
 
 TEST_F(Program, OverridesPackedAtExitAreSwappedInAtTheNextStart) {
