@@ -4,6 +4,7 @@
 #include "core/speech.h"
 #include "core_standin/game.h"
 #include "core_standin/standin.h"
+#include "buffer_snapshot.h"
 #include "key_script.h"
 
 namespace core_standin {
@@ -16,6 +17,7 @@ constexpr Uint32 FRAME_MS = 10;
 }  // namespace
 
 void main() {
+  load_buffer_snapshot();
   core::speak("Welcome to Tarnwick.");
   while (!quit_requested()) {
     core::process_events();

@@ -11,6 +11,10 @@
 #include "core/sound.h"
 #include "core/speech.h"
 #include "core/window.h"
+#include "clipboard.h"
+#include "core/clipboard.h"
+#include "core/data_folder.h"
+#include "core_standin/data_folder.h"
 #include "core_standin/files.h"
 #include "core_standin/network.h"
 #include "core_standin/settings_store.h"
@@ -57,6 +61,7 @@ void install() {
   shutdown();
   core::install_globals(std::make_unique<core::Globals>());
   install_file_services();
+  install_data_folder_services();
 
   Standin& s = standin();
   try {
@@ -71,12 +76,16 @@ void install() {
   core::install_sound_layer(std::make_shared<SilentSoundLayer>());
   core::install_input_events(s.input);
   core::install_game_window(s.input);
+  install_clipboard();
 
   core::Globals& state = core::globals();
   state.window = s.window;
   state.screen = SDL_GetWindowSurface(s.window);
   state.p = core::SoundPool(25);
   state.n = std::make_shared<RecordingNetwork>();
+  // The buffer-position and item-position sounds.
+  state.bpos = core::sound();
+  state.bnext = core::sound();
   // The stand-in keeps no preferences.
   state.writeprefs = [] {};
   state.sd = std::make_shared<FileSettingsStore>(SETTINGS_FILE_NAME);
@@ -93,6 +102,8 @@ void shutdown() {
   core::install_game_window(nullptr);
   core::install_file_service(nullptr);
   core::install_cipher_service(nullptr);
+  core::install_directory_service(nullptr);
+  core::install_clipboard(nullptr);
   s.input.reset();
   if (s.window != nullptr) {
     SDL_DestroyWindow(s.window);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/export.h"
+#include "core/state/buffers.h"
 #include "core/state/ducking.h"
 #include "core/state/game_loop.h"
 #include "core/state/input.h"
@@ -36,7 +37,8 @@ struct Globals : TranslationState,
                  InventoryState,
                  MenuState,
                  DuckingState,
-                 GameLoopState {
+                 GameLoopState,
+                 BufferState {
   Globals() = default;
   Globals(const Globals&) = delete;
   Globals& operator=(const Globals&) = delete;

@@ -18,6 +18,10 @@ class SoundPlayer {
   // True: played without a position.
   virtual bool stationary() const = 0;
   virtual void set_stationary(bool stationary) = 0;
+  // Head-related rendering of the 3-D position, and the distance roll-off factor. A layer that
+  // does not place sounds ignores them.
+  virtual void set_alhrtf(bool /*on*/) {}
+  virtual void set_rolloff(double /*factor*/) {}
 };
 
 class SoundObject {
@@ -34,6 +38,11 @@ class SoundObject {
   virtual void set_volume(double volume) = 0;
   // Nothing until the sound is loaded; callers check before every use.
   virtual SoundPlayer* player() = 0;
+  // The position relative to the listener, the stereo pan and the playback pitch. A layer that
+  // does not place sounds ignores them.
+  virtual void set_3dposition(double /*x*/, double /*y*/, double /*z*/) {}
+  virtual void set_pan(double /*pan*/) {}
+  virtual void set_pitch(double /*pitch*/) {}
 };
 
 class SoundPoolObject {

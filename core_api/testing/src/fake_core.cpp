@@ -1,6 +1,7 @@
 #include "core/testing/fake_core.h"
 
 #include "core/cipher.h"
+#include "core/clipboard.h"
 #include "core/events.h"
 #include "core/files.h"
 #include "core/globals.h"
@@ -21,6 +22,7 @@ void uninstall_services() {
   install_input_events(nullptr);
   install_game_window(nullptr);
   install_clock(nullptr);
+  install_clipboard(nullptr);
 }
 
 }  // namespace
@@ -35,7 +37,8 @@ FakeCore::FakeCore()
       stick_(std::make_shared<FakeController>()),
       input_(std::make_shared<FakeInput>(log_, clock_, stick_)),
       files_(std::make_shared<FakeFiles>(log_)),
-      cipher_(std::make_shared<FakeCipher>(files_)) {
+      cipher_(std::make_shared<FakeCipher>(files_)),
+      clipboard_(std::make_shared<FakeClipboard>(log_)) {
   reset_globals();
   install_file_service(files_);
   install_cipher_service(cipher_);
@@ -44,6 +47,7 @@ FakeCore::FakeCore()
   install_sound_layer(sound_);
   install_input_events(input_);
   install_game_window(input_);
+  install_clipboard(clipboard_);
 
   Globals& state = globals();
   state.p = pool_;

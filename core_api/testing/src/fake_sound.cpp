@@ -95,4 +95,21 @@ std::shared_ptr<FakeSoundPool> FakeSoundLayer::make_pool(const std::string& name
 
 void FakeSoundLayer::refuse_file(const std::string& file) { refused_files_->insert(file); }
 
+void FakeSoundPlayer::set_alhrtf(bool on) {
+  log_->add(owner_ + ".player.alhrtf = " + format_flag(on));
+}
+
+void FakeSoundPlayer::set_rolloff(double factor) {
+  log_->add(owner_ + ".player.rolloff = " + format_number(factor));
+}
+
+void FakeSound::set_3dposition(double x, double y, double z) {
+  log_->add(name_ + ".set_3dposition(" + format_number(x) + ", " + format_number(y) + ", " +
+            format_number(z) + ")");
+}
+
+void FakeSound::set_pan(double pan) { log_->add(name_ + ".pan = " + format_number(pan)); }
+
+void FakeSound::set_pitch(double pitch) { log_->add(name_ + ".pitch = " + format_number(pitch)); }
+
 }  // namespace core::testing

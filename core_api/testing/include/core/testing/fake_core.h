@@ -18,6 +18,7 @@
 
 #include "core/testing/call_log.h"
 #include "core/testing/fake_cipher.h"
+#include "core/testing/fake_clipboard.h"
 #include "core/testing/fake_controller.h"
 #include "core/testing/fake_files.h"
 #include "core/testing/fake_input.h"
@@ -58,6 +59,7 @@ class FakeCore {
   FakeCipher& cipher() { return *cipher_; }
   // The settings store sd of the shared state.
   FakeSettingsStore& settings() { return *settings_; }
+  FakeClipboard& clipboard() { return *clipboard_; }
 
   // Sets the core's media ducking operations on the shared state; each logs its call:
   // "begin_youtube_ducking()", "apply_youtube_ducking_if_needed()", "end_youtube_ducking()".
@@ -76,6 +78,7 @@ class FakeCore {
   std::shared_ptr<FakeFiles> files_;
   std::shared_ptr<FakeCipher> cipher_;
   std::shared_ptr<FakeSettingsStore> settings_ = std::make_shared<FakeSettingsStore>(log_);
+  std::shared_ptr<FakeClipboard> clipboard_;
 };
 
 }  // namespace core::testing

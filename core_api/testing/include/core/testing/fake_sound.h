@@ -3,7 +3,8 @@
 // "sound() -> sound#1", "sound#1.load(menu.ogg)", "sound#1.play_looped()",
 // "sound#1.volume = -10", "sound#1.player.stationary = true", "sound#1.fade(false)",
 // "SoundPool(25) -> pool#1", "p.play_stationary(menumove2.ogg, false)",
-// "listener._set_gain(1e-08)".
+// "listener._set_gain(1e-08)", "bnext.set_3dposition(-10, 10, 0)", "bnext.pan = -100",
+// "bnext.pitch = 0", "bnext.player.alhrtf = true", "bnext.player.rolloff = 0.1".
 
 #include <memory>
 #include <set>
@@ -24,6 +25,8 @@ class FakeSoundPlayer : public SoundPlayer {
   bool playing() override { return playing_; }
   bool stationary() const override { return stationary_; }
   void set_stationary(bool stationary) override;
+  void set_alhrtf(bool on) override;
+  void set_rolloff(double factor) override;
 
   // The test ends (or starts) the playing, as a sound reaching its end would.
   void set_playing(bool playing) { playing_ = playing; }
@@ -48,6 +51,9 @@ class FakeSound : public SoundObject {
   double volume() const override { return volume_; }
   void set_volume(double volume) override;
   SoundPlayer* player() override { return player_.get(); }
+  void set_3dposition(double x, double y, double z) override;
+  void set_pan(double pan) override;
+  void set_pitch(double pitch) override;
 
   const std::string& name() const { return name_; }
   const std::string& loaded_file() const { return loaded_file_; }

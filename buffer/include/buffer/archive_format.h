@@ -1,0 +1,53 @@
+#pragma once
+// The bytes of a buffer's archive files.
+//
+// Record file (".jsonl"): one JSON object per line, written exactly as
+//   {"id": "k3j9x0qa2m", "text": "hello", "created_at": 1734000000.25}
+// members in the given order, ": " and ", " as separators, no other blanks, text outside ASCII
+// as UTF-8, only what JSON requires escaped (\" \\ \n \r \t \b \f, other controls as \u00xx in
+// lower case), and a floating-point number as its shortest decimal that reads back exactly,
+// never in exponent form, with ".0" for a whole number.
+//
+// Index file (".idx"): one 21-byte entry per record: the byte offset of the record's line as
+// 20 zero-padded ASCII digits, then a line feed.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
+namespace buffer {
+
+// A record as the archive holds it; members keep their order.
+using archive_record = nlohmann::ordered_json;
+
+// Appends the JSON text of the value. Strings that are not valid UTF-8 are written with
+// U+FFFD for each malformed sequence; a number that is not finite is written as null.
+void append_json(std::string& out, const archive_record& value);
+std::string to_json_text(const archive_record& value);
+
+// The record line _archive_buffer_item writes, without its line end.
+std::string archive_record_line(std::string_view id, std::string_view text, double created_at);
+
+// Number text of a floating-point value in a record ("1734000000.0").
+std::string archive_number_text(double value);
+
+// One 21-byte index entry.
+std::string index_entry(std::uint64_t offset);
+void append_index_entry(std::string& out, std::uint64_t offset);
+// The offset an entry holds: its bytes as ASCII, surrounding white space removed, a decimal
+// number that fits in 63 bits. Nothing for anything else.
+std::optional<std::int64_t> parse_index_entry(std::string_view entry);
+
+// The JSON values of the lines of a byte range of a record file: bytes that are not valid
+// UTF-8 are dropped, the text is split at line feeds, each piece trimmed of white space; blank
+// pieces, pieces that are not valid JSON and values that are not objects are skipped.
+std::vector<archive_record> parse_record_lines(std::string_view bytes);
+
+}  // namespace buffer
+TARNWICK_EXPORT_END

@@ -1,0 +1,45 @@
+#pragma once
+// The snapshot of the whole buffer list, "buffers3.dat" in the per-user data folder (byte
+// format in snapshot_format.h), and the two repairs the core runs on a list it read back.
+//
+// Saving is driven by change: every added message calls _mark_buffers_dirty, which starts a
+// save on a background thread at most once every SNAPSHOT_THROTTLE_MS and never while another
+// runs. The save works on a copy of the list taken on the main thread, so the main thread keeps
+// adding meanwhile; the file is replaced through a temporary file, never written in place. A
+// save that fails leaves the change pending. The exit hook _flush_buffers_on_exit waits for a
+// running save, then writes whatever is still pending. Nothing is saved unless `buffersave` of
+// the shared game state is 1 (or unset).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "buffer/record.h"
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
+namespace buffer {
+
+inline constexpr std::int64_t SNAPSHOT_THROTTLE_MS = 15000;
+
+// Main thread.
+void _mark_buffers_dirty();
+// The body of the background save: serialises and writes the list it is given.
+void _save_buffers_snapshot_worker(const buffer_list& buffers_snapshot);
+// The exit hook; also safe to call when no save ever ran.
+void _flush_buffers_on_exit();
+
+void repair_buffer_timers();
+void prepare_buffers_for_fast_mode();
+
+// The data folder's "buffers3.dat".
+std::string snapshot_path();
+// The list saved in the snapshot; nothing when there is no snapshot file. Raises SnapshotError
+// for a damaged one.
+std::optional<buffer_list> load_buffers_snapshot();
+
+// A deep copy: the records and their items, ids and timers.
+buffer_list copy_buffer_list(const buffer_list& list);
+
+}  // namespace buffer
+TARNWICK_EXPORT_END

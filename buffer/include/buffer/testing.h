@@ -1,0 +1,27 @@
+#pragma once
+// Hooks into the module's own state, for tests.
+
+#include <functional>
+
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
+namespace buffer::testing {
+
+// Waits for a running save, then puts the module state back as a fresh load leaves it: flags
+// clear and both stopwatches started now.
+void reset_module_state();
+
+// Called on the save thread right before the snapshot is written; a test holds the write there.
+// An empty function removes the gate.
+void set_snapshot_write_gate(std::function<void()> gate);
+
+// Waits until the background save that was started last has ended.
+void wait_for_save();
+
+// True while a background save runs.
+bool snapshot_saving();
+bool snapshot_dirty();
+
+}  // namespace buffer::testing
+TARNWICK_EXPORT_END

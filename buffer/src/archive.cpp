@@ -1,0 +1,359 @@
+#include "buffer/archive.h"
+
+#include <sys/stat.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "buffer/errors.h"
+#include "buffer/record.h"
+#include "common/spike_log.h"
+#include "common/utf8.h"
+#include "core/data_folder.h"
+#include "core/files.h"
+#include "core/timer.h"
+#include "file_io.h"
+
+namespace buffer {
+namespace {
+
+using detail::FileHandle;
+
+constexpr std::size_t ENTRY_WIDTH = static_cast<std::size_t>(ARCHIVE_INDEX_ENTRY_WIDTH);
+// The longest safe name that still leaves room for ".jsonl" within a 255-byte file name.
+constexpr std::size_t MAX_SAFE_NAME_BYTES = 240;
+
+bool is_kept_character(UChar32 c) {
+  if (c == ' ' || c == '-' || c == '_') return true;
+  const std::int8_t category = u_charType(c);
+  if (category == U_UPPERCASE_LETTER || category == U_LOWERCASE_LETTER ||
+      category == U_TITLECASE_LETTER || category == U_MODIFIER_LETTER ||
+      category == U_OTHER_LETTER) {
+    return true;
+  }
+  return u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+// Windows reserves these names, with or without an extension, in any letter case.
+bool is_device_name(std::string_view name) {
+  std::string upper;
+  for (const char c : name) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  static constexpr std::array<std::string_view, 4> plain = {"CON", "PRN", "AUX", "NUL"};
+  if (std::find(plain.begin(), plain.end(), upper) != plain.end()) return true;
+  if (upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+      upper[3] >= '1' && upper[3] <= '9') {
+    return true;
+  }
+  return false;
+}
+
+std::string short_hash(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out(16, '0');
+  for (int i = 15; i >= 0; --i) {
+    out[static_cast<std::size_t>(i)] = digits[hash & 0xf];
+    hash >>= 4;
+  }
+  return out;
+}
+
+// Cuts UTF-8 text to at most `limit` bytes without splitting a character.
+std::string_view cut_utf8(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+std::int64_t now_seconds_times_1000() { return core::unix_ms(); }
+
+double wall_clock_seconds() { return static_cast<double>(now_seconds_times_1000()) / 1000.0; }
+
+bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The offsets of the non-blank lines of a record file, read in chunks.
+std::optional<std::string> scan_index(const std::string& record_path) {
+  FileHandle in = detail::open_for_reading(record_path);
+  if (!in.valid()) return std::nullopt;
+  std::string index;
+  std::vector<char> chunk(1 << 20);
+  std::int64_t offset = 0;      // offset of the next byte to read
+  std::int64_t line_start = 0;  // offset of the current line's first byte
+  bool line_has_content = false;
+  for (;;) {
+    const ssize_t got = ::read(in.get(), chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    const char* p = chunk.data();
+    const char* end = p + got;
+    while (p < end) {
+      if (!line_has_content) {
+        while (p < end && is_ascii_space(*p) && *p != '\n') ++p;
+        if (p < end && *p != '\n') line_has_content = true;
+      }
+      const char* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      if (newline == nullptr) break;
+      if (line_has_content) append_index_entry(index, static_cast<std::uint64_t>(line_start));
+      line_start = offset + (newline + 1 - chunk.data());
+      line_has_content = false;
+      p = newline + 1;
+    }
+    offset += got;
+  }
+  if (line_has_content) append_index_entry(index, static_cast<std::uint64_t>(line_start));
+  return index;
+}
+
+}  // namespace
+
+std::string _archive_dir() {
+  const std::string data = core::DIRECTORY_TARNWICK_APPDATA();
+  if (data.empty()) throw ArchiveError("the per-user data folder is not set");
+  const std::string folder = data + "/buffer_archive";
+  if (!core::directory_exists(folder)) core::directory_create(folder);
+  return folder;
+}
+
+std::string _safe_archive_name(std::string_view name) {
+  std::string safe;
+  safe.reserve(name.size());
+  std::int32_t i = 0;
+  const auto length = static_cast<std::int32_t>(name.size());
+  while (i < length) {
+    const std::int32_t begin = i;
+    UChar32 c = 0;
+    U8_NEXT(name.data(), i, length, c);
+    if (c >= 0 && is_kept_character(c)) {
+      safe.append(name.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(i - begin)));
+    } else {
+      safe += '_';
+    }
+  }
+  const auto first = safe.find_first_not_of(' ');
+  if (first == std::string::npos) return "buffer";
+  safe = safe.substr(first, safe.find_last_not_of(' ') - first + 1);
+  // Names no file system of the game would accept get a name of their own; every other name
+  // keeps the one it always had, so existing archives are found again.
+  if (is_device_name(safe)) return safe + "_";
+  if (safe.size() > MAX_SAFE_NAME_BYTES) {
+    return std::string(cut_utf8(safe, MAX_SAFE_NAME_BYTES - 17)) + "_" + short_hash(name);
+  }
+  return safe;
+}
+
+std::string _archive_path(std::string_view buffername) {
+  return _archive_dir() + "/" + _safe_archive_name(buffername) + ".jsonl";
+}
+
+std::string _archive_index_path(std::string_view buffername) {
+  return _archive_dir() + "/" + _safe_archive_name(buffername) + ".idx";
+}
+
+std::optional<std::int64_t> _archive_record_count(std::string_view buffername) {
+  try {
+    const auto size = detail::regular_file_size(_archive_index_path(buffername));
+    if (!size) return std::nullopt;
+    return *size / ARCHIVE_INDEX_ENTRY_WIDTH;
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::int64_t> _archive_index_offset(std::string_view buffername,
+                                                  std::int64_t line_index,
+                                                  std::optional<int> fd) {
+  try {
+    if (line_index < 0 || line_index > INT64_MAX / ARCHIVE_INDEX_ENTRY_WIDTH) return std::nullopt;
+    FileHandle own;
+    if (!fd) {
+      own = detail::open_for_reading(_archive_index_path(buffername));
+      if (!own.valid()) return std::nullopt;
+      fd = own.get();
+    }
+    char entry[ENTRY_WIDTH];
+    if (!detail::read_at(*fd, entry, ENTRY_WIDTH, line_index * ARCHIVE_INDEX_ENTRY_WIDTH)) {
+      return std::nullopt;
+    }
+    return parse_index_entry(std::string_view(entry, ENTRY_WIDTH));
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+}
+
+bool _rebuild_archive_index(std::string_view buffername) {
+  const std::string record_path = _archive_path(buffername);
+  const std::string index_path = _archive_index_path(buffername);
+  try {
+    if (!detail::path_exists(record_path)) {
+      core::file_put_contents(index_path, "");
+      return true;
+    }
+    const std::optional<std::string> index = scan_index(record_path);
+    if (!index) return false;
+    detail::replace_file(index_path, *index);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
+void _ensure_archive_index(std::string_view buffername) {
+  const std::string index_path = _archive_index_path(buffername);
+  const std::string record_path = _archive_path(buffername);
+  const std::int64_t record_size = detail::regular_file_size(record_path).value_or(0);
+  const std::int64_t index_size = detail::regular_file_size(index_path).value_or(-1);
+  if (record_size == 0) {
+    if (index_size != 0) core::file_put_contents(index_path, "");
+    return;
+  }
+  if (index_size <= 0 || index_size % ARCHIVE_INDEX_ENTRY_WIDTH != 0) {
+    _rebuild_archive_index(buffername);
+    return;
+  }
+  const std::int64_t entries = index_size / ARCHIVE_INDEX_ENTRY_WIDTH;
+  const std::optional<std::int64_t> last = _archive_index_offset(buffername, entries - 1);
+  if (!last || *last >= record_size) _rebuild_archive_index(buffername);
+}
+
+void _archive_buffer_item(std::string_view buffername, std::string_view item,
+                          std::string_view itemid) {
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    _ensure_archive_index(buffername);
+    const std::string record_path = _archive_path(buffername);
+    const std::string index_path = _archive_index_path(buffername);
+
+    std::int64_t offset = 0;
+    FileHandle records;
+    if (detail::path_exists(record_path)) {
+      // A record file whose size cannot be read gets no entry: a wrong offset would point the
+      // index into the middle of another record.
+      records = detail::open_for_appending(record_path);
+      struct stat info {};
+      if (!records.valid() || ::fstat(records.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        throw std::system_error(errno, std::generic_category(), "cannot measure " + record_path);
+      }
+      offset = info.st_size;
+      // A record write that stopped part-way left a line without its end; end it first, or this
+      // record would join it on the same line and be lost with it.
+      char last = '\n';
+      if (offset > 0 && !detail::read_at(records.get(), &last, 1, offset - 1)) {
+        throw std::system_error(errno, std::generic_category(), "cannot read " + record_path);
+      }
+      if (last != '\n') {
+        if (!detail::write_all(records.get(), common::TEXT_LINE_END)) {
+          throw std::system_error(errno, std::generic_category(), "cannot write " + record_path);
+        }
+        offset += static_cast<std::int64_t>(common::TEXT_LINE_END.size());
+      }
+    }
+
+    std::string line = archive_record_line(itemid, item, wall_clock_seconds());
+    line += common::TEXT_LINE_END;
+
+    FileHandle index = detail::open_for_appending(index_path);
+    if (!index.valid() || !detail::write_all(index.get(), index_entry(static_cast<std::uint64_t>(offset))) ||
+        !index.close()) {
+      throw std::system_error(errno, std::generic_category(), "cannot append to " + index_path);
+    }
+    if (!records.valid()) records = detail::open_for_appending(record_path);
+    if (!records.valid() || !detail::write_all(records.get(), line)) {
+      throw std::system_error(errno, std::generic_category(), "cannot append to " + record_path);
+    }
+  } catch (const std::runtime_error&) {
+    // The archive is best effort: the line stays in memory and in the snapshot.
+  }
+  const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
+  _log_buffer_spike("_archive_buffer_item." + std::string(buffername), elapsed.count());
+}
+
+archive_page _read_archive_page(std::string_view buffername, std::int64_t end, std::int64_t count) {
+  _ensure_archive_index(buffername);
+  const std::optional<std::int64_t> counted = _archive_record_count(buffername);
+  if (!counted || *counted == 0) return {{}, 0, 0};
+  const std::int64_t total = *counted;
+  end = std::clamp<std::int64_t>(end, 0, total);
+  std::int64_t start = 0;
+  if (__builtin_sub_overflow(end, count, &start)) start = count < 0 ? INT64_MAX : 0;
+  start = std::max<std::int64_t>(start, 0);
+  if (start >= end) return {{}, start, total};
+  try {
+    const std::string record_path = _archive_path(buffername);
+    std::optional<std::int64_t> offset_start;
+    std::optional<std::int64_t> offset_end;
+    {
+      FileHandle index = detail::open_for_reading(_archive_index_path(buffername));
+      if (!index.valid()) return {{}, start, total};
+      offset_start = _archive_index_offset(buffername, start, index.get());
+      offset_end = end < total ? _archive_index_offset(buffername, end, index.get())
+                               : detail::regular_file_size(record_path);
+    }
+    if (!offset_start || !offset_end || *offset_end < *offset_start) return {{}, start, total};
+    // Index entries are not trusted: the byte range is clamped to the file before anything is
+    // allocated for it.
+    const std::optional<std::int64_t> size = detail::regular_file_size(record_path);
+    if (!size || *offset_start >= *size) return {{}, start, total};
+    const std::int64_t stop = std::min(*offset_end, *size);
+    FileHandle records = detail::open_for_reading(record_path);
+    if (!records.valid()) return {{}, start, total};
+    std::string bytes(static_cast<std::size_t>(stop - *offset_start), '\0');
+    if (!detail::read_at(records.get(), bytes.data(), bytes.size(), *offset_start)) {
+      return {{}, start, total};
+    }
+    return {parse_record_lines(bytes), start, total};
+  } catch (const std::runtime_error&) {
+    return {{}, start, total};
+  }
+}
+
+std::vector<archive_record> _read_archive_records(std::string_view buffername) {
+  try {
+    const std::optional<std::string> bytes = detail::read_whole_file(_archive_path(buffername));
+    if (!bytes || !common::is_valid_utf8(*bytes)) return {};
+    std::vector<archive_record> records;
+    std::size_t begin = 0;
+    while (begin < bytes->size()) {
+      // Text mode: a line ends at a line feed, a carriage return or both together.
+      std::size_t end = bytes->find_first_of("\r\n", begin);
+      if (end == std::string::npos) end = bytes->size();
+      const std::string line = common::trim(std::string_view(*bytes).substr(begin, end - begin));
+      begin = end + 1;
+      if (end + 1 < bytes->size() && (*bytes)[end] == '\r' && (*bytes)[end + 1] == '\n') ++begin;
+      if (line.empty()) continue;
+      archive_record value = archive_record::parse(line, nullptr, /*allow_exceptions=*/false);
+      if (value.is_discarded()) return {};
+      records.push_back(std::move(value));
+    }
+    return records;
+  } catch (const std::runtime_error&) {
+    return {};
+  }
+}
+
+bool _write_archive_records(std::string_view buffername, const std::vector<archive_record>& records) {
+  try {
+    std::string text;
+    for (const archive_record& record : records) {
+      append_json(text, record);
+      text += common::TEXT_LINE_END;
+    }
+    detail::replace_file(_archive_path(buffername), text);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
+}  // namespace buffer

@@ -1,0 +1,186 @@
+#include "buffer/archive_format.h"
+
+#include <cmath>
+
+#include "common/spike_log.h"
+#include "common/utf8.h"
+
+namespace buffer {
+namespace {
+
+constexpr char HEX_DIGITS[] = "0123456789abcdef";
+
+void append_json_string(std::string& out, std::string_view text) {
+  std::string repaired;
+  if (!common::is_valid_utf8(text)) {
+    repaired = common::to_utf8(common::to_code_points(text));
+    text = repaired;
+  }
+  out += '"';
+  std::size_t plain_from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text, plain_from, i - plain_from);
+    plain_from = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        out += "\\u00";
+        out += HEX_DIGITS[c >> 4];
+        out += HEX_DIGITS[c & 0xf];
+    }
+  }
+  out.append(text, plain_from, text.size() - plain_from);
+  out += '"';
+}
+
+// Drops every malformed UTF-8 sequence.
+std::string drop_invalid_utf8(std::string_view bytes) {
+  if (common::is_valid_utf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || i + length > bytes.size() ||
+        !common::is_valid_utf8(bytes.substr(i, length))) {
+      ++i;
+      continue;
+    }
+    out.append(bytes.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string archive_number_text(double value) { return common::shortest_decimal(value); }
+
+void append_json(std::string& out, const archive_record& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, member] : value.items()) {
+        if (!first) out += ", ";
+        first = false;
+        append_json_string(out, key);
+        out += ": ";
+        append_json(out, member);
+      }
+      out += '}';
+      break;
+    }
+    case nlohmann::json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const auto& element : value) {
+        if (!first) out += ", ";
+        first = false;
+        append_json(out, element);
+      }
+      out += ']';
+      break;
+    }
+    case nlohmann::json::value_t::string:
+      append_json_string(out, value.get_ref<const std::string&>());
+      break;
+    case nlohmann::json::value_t::boolean:
+      out += value.get<bool>() ? "true" : "false";
+      break;
+    case nlohmann::json::value_t::number_integer:
+      out += std::to_string(value.get<std::int64_t>());
+      break;
+    case nlohmann::json::value_t::number_unsigned:
+      out += std::to_string(value.get<std::uint64_t>());
+      break;
+    case nlohmann::json::value_t::number_float: {
+      const double number = value.get<double>();
+      out += std::isfinite(number) ? archive_number_text(number) : "null";
+      break;
+    }
+    default:
+      out += "null";
+  }
+}
+
+std::string to_json_text(const archive_record& value) {
+  std::string out;
+  append_json(out, value);
+  return out;
+}
+
+std::string archive_record_line(std::string_view id, std::string_view text, double created_at) {
+  std::string line;
+  line.reserve(text.size() + id.size() + 64);
+  line += "{\"id\": ";
+  append_json_string(line, id);
+  line += ", \"text\": ";
+  append_json_string(line, text);
+  line += ", \"created_at\": ";
+  line += std::isfinite(created_at) ? archive_number_text(created_at) : "null";
+  line += '}';
+  return line;
+}
+
+void append_index_entry(std::string& out, std::uint64_t offset) {
+  char digits[21];
+  for (int i = 19; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + offset % 10);
+    offset /= 10;
+  }
+  digits[20] = '\n';
+  out.append(digits, sizeof(digits));
+}
+
+std::string index_entry(std::uint64_t offset) {
+  std::string out;
+  append_index_entry(out, offset);
+  return out;
+}
+
+std::optional<std::int64_t> parse_index_entry(std::string_view entry) {
+  auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!entry.empty() && is_space(entry.front())) entry.remove_prefix(1);
+  while (!entry.empty() && is_space(entry.back())) entry.remove_suffix(1);
+  if (entry.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (const char c : entry) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const int digit = c - '0';
+    if (value > (INT64_MAX - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+std::vector<archive_record> parse_record_lines(std::string_view bytes) {
+  const std::string text = drop_invalid_utf8(bytes);
+  std::vector<archive_record> records;
+  std::size_t begin = 0;
+  while (begin <= text.size()) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view piece(text.data() + begin, end - begin);
+    begin = end + 1;
+    if (piece.empty()) continue;
+    const std::string trimmed = common::trim(piece);
+    if (trimmed.empty()) continue;
+    archive_record value = archive_record::parse(trimmed, nullptr, /*allow_exceptions=*/false);
+    // A line that is not a JSON object was never written by the buffers: it counts as broken.
+    if (value.is_object()) records.push_back(std::move(value));
+  }
+  return records;
+}
+
+}  // namespace buffer

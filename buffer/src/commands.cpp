@@ -1,0 +1,198 @@
+#include "buffer/commands.h"
+
+#include <dlfcn.h>
+
+#include <array>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "buffer/announce.h"
+#include "buffer/record.h"
+#include "core/clipboard.h"
+#include "core/globals.h"
+#include "core/network.h"
+#include "core/speech.h"
+#include "input/operations.h"
+#include "launcher/module_loader.h"
+#include "translation/online.h"
+
+namespace buffer {
+namespace {
+
+struct QuoteTarget {
+  const char* buffer;
+  const char* prefix;
+  int flag;
+};
+
+constexpr std::array<QuoteTarget, 6> QUOTE_TARGETS = {{
+    {"General_Chats", "", 1},
+    {"map messages", "mapmessage ", 0},
+    {"group messages", "groupmessage ", 0},
+    {"community messages", "communitymessage ", 0},
+    {"team messages", "teammessage ", 0},
+    {"admin messages", "admchat ", 0},
+}};
+
+const QuoteTarget* quote_target(const std::string& name) {
+  for (const QuoteTarget& target : QUOTE_TARGETS) {
+    if (name == target.buffer) return &target;
+  }
+  return nullptr;
+}
+
+struct Seams {
+  std::mutex mutex;
+  prompt_function prompt;
+  online_translation_function translate;
+  std::vector<std::thread> threads;
+};
+
+Seams& seams() {
+  static Seams instance;
+  return instance;
+}
+
+// The prompt module lies beside this library; it is bound when a reply is first asked for, so
+// that the buffers load without it.
+prompt_function bind_prompt() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&bind_prompt), &info) == 0 || info.dli_fname == nullptr) {
+    throw launcher::ModuleLoadError("buffer: cannot find the folder of the modules");
+  }
+  const std::filesystem::path folder = std::filesystem::path(info.dli_fname).parent_path();
+  const launcher::LoadedModule input =
+      launcher::load_module(launcher::module_library_path(folder, "input"), "input");
+  auto get_input = input.bind<input::operations::get_input>();
+  return [get_input](const std::string& title) { return get_input(title, "", false, true); };
+}
+
+prompt_function prompt() {
+  std::lock_guard lock(seams().mutex);
+  if (!seams().prompt) seams().prompt = bind_prompt();
+  return seams().prompt;
+}
+
+online_translation_function online_translation() {
+  std::lock_guard lock(seams().mutex);
+  if (seams().translate) return seams().translate;
+  return [](const std::string& source, const std::string& target, const std::string& text) {
+    return translation::google_translate(source, target, text);
+  };
+}
+
+// Speaks what a translation gave; true when it is a text to use.
+bool usable_translation(const std::optional<std::string>& result) {
+  if (!result) {
+    core::speak("No language selected for translation");
+    return false;
+  }
+  if (*result == translation::TRANSLATE_SERVICE_ERROR) {
+    core::speak("Translation service unavailable, try again");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void copy_buffer_item() {
+  buffer& b = focused_buffer();
+  if (b.items.empty()) return;
+  const std::optional<current_item> current = _get_buffer_current_item(b);
+  if (current && !current->item.empty()) core::clipboard_copy_text(current->item);
+}
+
+void translate_buffer_item() {
+  buffer& b = focused_buffer();
+  if (b.items.empty()) return;
+  const std::optional<current_item> current = _get_buffer_current_item(b);
+  if (!current) return;
+  // The settings are read here, on the main thread that owns them.
+  const core::Globals& state = core::globals();
+  std::string source = state.buffersourcelang;
+  std::string target = state.buffertargetlang;
+  online_translation_function translate = online_translation();
+  std::thread worker([translate = std::move(translate), source = std::move(source),
+                      target = std::move(target), text = current->item] {
+    try {
+      const std::optional<std::string> result = translate(source, target, text);
+      // Foreign text must not go through the language file's rules again.
+      if (usable_translation(result)) core::speak(*result, {.pretranslated = true});
+    } catch (const std::exception&) {
+      // A failed translation ends its thread without a word.
+    }
+  });
+  std::lock_guard lock(seams().mutex);
+  seams().threads.push_back(std::move(worker));
+}
+
+void send_message(const std::string& buffername, const std::string& item,
+                  const std::optional<std::string>& translated_message) {
+  if (!usable_translation(translated_message)) return;
+  const QuoteTarget* target = quote_target(buffername);
+  if (target == nullptr) return;
+  core::send_reliable(0, target->prefix + *translated_message + ". Quoted message: " + item,
+                      target->flag);
+}
+
+void quote() {
+  buffer& b = focused_buffer();
+  const std::string name = b.name;
+  std::optional<current_item> current;
+  try {
+    current = _get_buffer_current_item(b);
+  } catch (const std::exception&) {
+    return;
+  }
+  if (!current || current->item.empty()) return;
+  if (quote_target(name) == nullptr) {
+    core::speak("You cannot quote messages in this buffer");
+    return;
+  }
+  const std::string reply = prompt()("enter reply");
+  if (reply.empty()) return;
+  if (!core::globals().should_translate) {
+    send_message(name, current->item, reply);
+    return;
+  }
+  const core::Globals& state = core::globals();
+  const std::string source = state.sendsourcelang;
+  const std::string target = state.sendtargetlang;
+  online_translation_function translate = online_translation();
+  std::thread worker([&] {
+    try {
+      send_message(name, current->item, translate(source, target, reply));
+    } catch (const std::exception&) {
+      // As a worker pool's callback would, a failure here is swallowed.
+    }
+  });
+  worker.join();
+}
+
+void join_translation_threads() {
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard lock(seams().mutex);
+    threads.swap(seams().threads);
+  }
+  for (std::thread& thread : threads) thread.join();
+}
+
+namespace testing {
+
+void set_prompt(prompt_function prompt) {
+  std::lock_guard lock(seams().mutex);
+  seams().prompt = std::move(prompt);
+}
+
+void set_online_translation(online_translation_function translate) {
+  std::lock_guard lock(seams().mutex);
+  seams().translate = std::move(translate);
+}
+
+}  // namespace testing
+}  // namespace buffer

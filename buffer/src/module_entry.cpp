@@ -1,0 +1,51 @@
+#include "buffer/add.h"
+#include "buffer/commands.h"
+#include "buffer/navigation.h"
+#include "buffer/operations.h"
+#include "buffer/record.h"
+#include "buffer/snapshot.h"
+#include "buffer/testing.h"
+#include "common/module.h"
+#include "core/exit_hooks.h"
+#include "launcher/module_loader.h"
+
+TARNWICK_MODULE_DECLARE(translation);
+
+namespace {
+
+namespace ops = buffer::operations;
+
+const tarnwick::ModuleOperation operations[] = {
+    tarnwick::operation<ops::create_buffer>(&buffer::create_buffer),
+    tarnwick::operation<ops::find_buffer>(&buffer::find_buffer),
+    tarnwick::operation<ops::add_buffer_item>(&buffer::add_buffer_item),
+    tarnwick::operation<ops::repair_buffer_timers>(&buffer::repair_buffer_timers),
+    tarnwick::operation<ops::prepare_buffers_for_fast_mode>(&buffer::prepare_buffers_for_fast_mode),
+    tarnwick::operation<ops::_flush_buffers_on_exit>(&buffer::_flush_buffers_on_exit),
+    tarnwick::operation<ops::load_buffers_snapshot>(&buffer::load_buffers_snapshot),
+    tarnwick::operation<ops::firstbuffer>(&buffer::firstbuffer),
+    tarnwick::operation<ops::lastbuffer>(&buffer::lastbuffer),
+    tarnwick::operation<ops::bufferleft>(&buffer::bufferleft),
+    tarnwick::operation<ops::bufferright>(&buffer::bufferright),
+    tarnwick::operation<ops::nextbufferitem>(&buffer::nextbufferitem),
+    tarnwick::operation<ops::prevbufferitem>(&buffer::prevbufferitem),
+    tarnwick::operation<ops::topbufferitem>(&buffer::topbufferitem),
+    tarnwick::operation<ops::bottombufferitem>(&buffer::bottombufferitem),
+    tarnwick::operation<ops::copy_buffer_item>(&buffer::copy_buffer_item),
+    tarnwick::operation<ops::translate_buffer_item>(&buffer::translate_buffer_item),
+    tarnwick::operation<ops::quote>(&buffer::quote),
+};
+
+}  // namespace
+
+TARNWICK_MODULE_ENTRY(buffer) {
+  // Translation is loaded first, so that it stands before start-up names it itself. The prompt
+  // is bound when a reply is first asked for.
+  launcher::enter_module("translation", &tarnwick_module_translation);
+  // The two stopwatches start now.
+  buffer::testing::reset_module_state();
+  core::register_exit_hook(&buffer::_flush_buffers_on_exit);
+  // Registered later, so it runs first: translations still speaking end before the flush.
+  core::register_exit_hook(&buffer::join_translation_threads);
+  return tarnwick::ModuleTable{"buffer", operations};
+}

@@ -1,0 +1,165 @@
+#include "buffer/paging.h"
+
+#include <algorithm>
+
+#include "buffer/announce.h"
+#include "buffer/archive.h"
+#include "buffer/record.h"
+#include "core/globals.h"
+#include "core/sound.h"
+#include "core/speech.h"
+#include "module_state.h"
+
+namespace buffer {
+namespace {
+
+// A record's id: a non-empty string as it is, another non-empty value as its JSON text; an
+// empty one (null, false, 0, "") gets a new id.
+std::string record_id(const archive_record& record) {
+  const auto id = record.find("id");
+  if (id == record.end() || id->is_null()) return randomstring();
+  if (id->is_string()) {
+    const std::string& text = id->get_ref<const std::string&>();
+    return text.empty() ? randomstring() : text;
+  }
+  if ((id->is_boolean() && !id->get<bool>()) || (id->is_number() && id->get<double>() == 0)) {
+    return randomstring();
+  }
+  return id->dump();
+}
+
+std::string record_text(const archive_record& record) {
+  const auto text = record.find("text");
+  if (text == record.end()) return {};
+  return text->is_string() ? text->get<std::string>() : text->dump();
+}
+
+std::optional<core::timer> record_timer(const archive_record& created_at) {
+  if (created_at.is_number()) return _timer_from_created_at(created_at.get<double>());
+  if (created_at.is_boolean()) return _timer_from_created_at(created_at.get<bool>() ? 1.0 : 0.0);
+  if (created_at.is_string()) return _timer_from_created_at(created_at.get_ref<const std::string&>());
+  return std::nullopt;
+}
+
+// _restore_buffer_focus with the fallback old_pos + loaded, without a search through a long
+// live list where the answer is known: the first occurrence of the focused id is in the new
+// page, or else at its old place when no older live line carries it.
+void restore_focus_after_prepend(buffer& b, const std::vector<std::string>& new_ids,
+                                 std::int64_t old_pos, std::int64_t loaded) {
+  if (b.focused_item_id && b.item_ids.size() == b.items.size()) {
+    const std::string& focused = *b.focused_item_id;
+    const auto in_page = std::find(new_ids.begin(), new_ids.end(), focused);
+    if (in_page != new_ids.end()) {
+      b.pos = in_page - new_ids.begin();
+      return;
+    }
+    const auto at = static_cast<std::size_t>(old_pos + loaded);
+    if (at < b.item_ids.size() && b.item_ids[at] == focused &&
+        std::find(b.item_ids.begin() + loaded, b.item_ids.begin() + static_cast<std::ptrdiff_t>(at),
+                  focused) == b.item_ids.begin() + static_cast<std::ptrdiff_t>(at)) {
+      b.pos = static_cast<std::int64_t>(at);
+      return;
+    }
+  }
+  _restore_buffer_focus(b, old_pos + loaded);
+}
+
+void no_older(buffer& b) {
+  b.no_older_messages = true;
+  _no_older_messages();
+}
+
+}  // namespace
+
+void _play_no_older_feedback() {
+  try {
+    if (auto sound = core::globals().bnext) progress_pitch_and_pan(*sound, 0, 1);
+  } catch (const std::exception&) {
+    // The cue is a courtesy; the spoken text follows anyway.
+  }
+}
+
+void _no_older_messages() {
+  _play_no_older_feedback();
+  core::speak("No older messages");
+}
+
+void load_older_buffer_items(bool preserve_position) {
+  detail::ModuleState& state = detail::module_state();
+  if (state.older_buffer_load_timer.elapsed() < OLDER_LOAD_THROTTLE_MS) return;
+  buffer* found = nullptr;
+  try {
+    found = &focused_buffer();
+  } catch (const IndexOutOfRange&) {
+    return;
+  }
+  buffer& b = *found;
+  _ensure_buffer_focus_state(b);
+  state.older_buffer_load_timer.restart();
+  if (b.no_older_messages) {
+    _no_older_messages();
+    return;
+  }
+
+  const auto old_len = static_cast<std::int64_t>(b.items.size());
+  const std::int64_t old_pos = old_len == 0 ? 0 : std::clamp<std::int64_t>(b.pos, 0, old_len - 1);
+
+  // The index is ensured before it is counted, so a phantom last entry cannot add a line twice.
+  _ensure_archive_index(b.name);
+  const std::int64_t total = _archive_record_count(b.name).value_or(0);
+  if (total == 0) return no_older(b);
+  if (b.archive_loaded_end <= 0) {
+    b.archive_loaded_end = std::max<std::int64_t>(total - old_len, 0);
+    if (b.archive_loaded_end == 0) return no_older(b);
+  }
+
+  // A page whose lines are all broken is stepped over rather than ending the paging there.
+  archive_page page = _read_archive_page(b.name, b.archive_loaded_end, ARCHIVE_LOAD_PAGE_SIZE);
+  while (page.records.empty() && page.start > 0 && page.start < b.archive_loaded_end) {
+    b.archive_loaded_end = page.start;
+    page = _read_archive_page(b.name, page.start, ARCHIVE_LOAD_PAGE_SIZE);
+  }
+  if (page.records.empty()) {
+    if (page.start == 0 && page.total > 0 && b.archive_loaded_end > 0) b.archive_loaded_end = 0;
+    return no_older(b);
+  }
+
+  b.no_older_messages = false;
+  core::speak("Loading older messages");
+
+  std::vector<std::string> new_ids;
+  std::vector<std::string> new_items;
+  new_ids.reserve(page.records.size());
+  new_items.reserve(page.records.size());
+  for (const archive_record& record : page.records) {
+    const std::string id = record_id(record);
+    new_ids.push_back(id);
+    new_items.push_back(record_text(record));
+    const auto created_at = record.find("created_at");
+    if (created_at != record.end()) {
+      if (std::optional<core::timer> timer = record_timer(*created_at)) {
+        b.item_timers[id] = *timer;
+        b.item_no_age.erase(id);
+      }
+    } else {
+      b.item_timers.erase(id);
+      b.item_no_age.insert(id);
+    }
+  }
+  // In front of the live lists, in O(page): the lists are double-ended.
+  b.items.insert(b.items.begin(), std::make_move_iterator(new_items.begin()),
+                 std::make_move_iterator(new_items.end()));
+  b.item_ids.insert(b.item_ids.begin(), std::make_move_iterator(new_ids.begin()),
+                    std::make_move_iterator(new_ids.end()));
+  b.archive_loaded_end = page.start;
+
+  const auto loaded = static_cast<std::int64_t>(page.records.size());
+  if (preserve_position && old_len > 0) {
+    restore_focus_after_prepend(b, new_ids, old_pos, loaded);
+  } else {
+    _set_buffer_focus_to_pos(b, 0);
+  }
+  core::speak(std::to_string(loaded) + " older messages loaded");
+}
+
+}  // namespace buffer

@@ -1,0 +1,267 @@
+#include "buffer/snapshot.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <string_view>
+#include <unordered_set>
+
+#include "buffer/archive.h"
+#include "buffer/errors.h"
+#include "buffer/snapshot_format.h"
+#include "buffer/testing.h"
+#include "core/data_folder.h"
+#include "core/globals.h"
+#include "file_io.h"
+#include "module_state.h"
+
+namespace buffer {
+namespace detail {
+
+ModuleState& module_state() {
+  static ModuleState state;
+  return state;
+}
+
+void join_save_thread() {
+  ModuleState& state = module_state();
+  if (state.save_thread.joinable()) state.save_thread.join();
+}
+
+}  // namespace detail
+
+namespace {
+
+bool saving_enabled() { return core::globals().buffersave.value_or(1) == 1; }
+
+void write_snapshot(const std::string& path, std::string_view bytes) {
+  detail::replace_file(path, bytes);
+}
+
+// The id of a record line as this module writes it, or as any JSON object holds it.
+std::optional<std::string> record_id(std::string_view line) {
+  constexpr std::string_view prefix = "{\"id\": \"";
+  if (line.starts_with(prefix)) {
+    const std::size_t end = line.find('"', prefix.size());
+    if (end != std::string_view::npos && line.find('\\', prefix.size()) > end) {
+      return std::string(line.substr(prefix.size(), end - prefix.size()));
+    }
+  }
+  const auto value = archive_record::parse(line, nullptr, /*allow_exceptions=*/false);
+  if (!value.is_object()) return std::nullopt;
+  const auto id = value.find("id");
+  if (id == value.end() || !id->is_string()) return std::nullopt;
+  return id->get<std::string>();
+}
+
+// The ids of every record in the buffer's record file.
+std::unordered_set<std::string> archived_ids(const std::string& record_path) {
+  std::unordered_set<std::string> ids;
+  const std::optional<std::string> bytes = detail::read_whole_file(record_path);
+  if (!bytes) return ids;
+  std::size_t begin = 0;
+  while (begin < bytes->size()) {
+    std::size_t end = bytes->find('\n', begin);
+    if (end == std::string::npos) end = bytes->size();
+    std::string_view line(bytes->data() + begin, end - begin);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (auto id = record_id(line)) ids.insert(std::move(*id));
+    begin = end + 1;
+  }
+  return ids;
+}
+
+// Fast mode for one buffer above the live limit: its oldest lines leave memory only when they
+// are provably in the archive.
+void move_overflow_to_archive(buffer& b) {
+  b.no_older_messages = false;
+  const std::string record_path = _archive_path(b.name);
+  std::size_t archived_prefix = 0;
+  if (!detail::path_exists(record_path)) {
+    std::vector<archive_record> records;
+    records.reserve(b.items.size());
+    const double now = static_cast<double>(core::unix_ms()) / 1000.0;
+    for (std::size_t i = 0; i < b.items.size(); ++i) {
+      archive_record record;
+      const std::string id = i < b.item_ids.size() ? b.item_ids[i] : randomstring();
+      record["id"] = id;
+      record["text"] = b.items[i];
+      const auto timer = b.item_timers.find(id);
+      if (timer != b.item_timers.end() && _is_valid_timer(timer->second)) {
+        record["created_at"] = now - static_cast<double>(timer->second->elapsed()) / 1000.0;
+      }
+      records.push_back(std::move(record));
+    }
+    if (_write_archive_records(b.name, records)) {
+      archived_prefix = b.items.size();
+      // The old index, if one was left, describes another file.
+      _rebuild_archive_index(b.name);
+    }
+  } else {
+    const std::unordered_set<std::string> ids = archived_ids(record_path);
+    while (archived_prefix < b.items.size() && archived_prefix < b.item_ids.size() &&
+           ids.count(b.item_ids[archived_prefix])) {
+      ++archived_prefix;
+    }
+  }
+  _ensure_archive_index(b.name);
+  const std::int64_t count = _archive_record_count(b.name).value_or(0);
+
+  const std::size_t overflow = b.items.size() - LIVE_BUFFER_LIMIT;
+  if (archived_prefix >= overflow) {
+    _trim_live_buffer(b);
+  } else if (archived_prefix > 0) {
+    const auto cut = static_cast<std::ptrdiff_t>(archived_prefix);
+    const std::vector<std::string> removed(b.item_ids.begin(), b.item_ids.begin() + cut);
+    b.items.erase(b.items.begin(), b.items.begin() + cut);
+    b.item_ids.erase(b.item_ids.begin(), b.item_ids.begin() + cut);
+    for (const std::string& id : removed) {
+      if (std::find(b.item_ids.begin(), b.item_ids.end(), id) == b.item_ids.end()) {
+        b.item_timers.erase(id);
+        b.item_no_age.erase(id);
+      }
+    }
+    _restore_buffer_focus(b, 0);
+  }
+  b.archive_loaded_end =
+      std::max<std::int64_t>(count - static_cast<std::int64_t>(b.items.size()), 0);
+}
+
+// Serialises and writes the list; runs on the save thread.
+void save_snapshot(const buffer_list& list) {
+  detail::ModuleState& state = detail::module_state();
+  try {
+    const auto started = std::chrono::steady_clock::now();
+    const std::string bytes = encode_buffers_snapshot(list);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+    _log_buffer_spike("_mark_buffers_dirty.serialise", took.count());
+    std::function<void()> gate;
+    {
+      std::lock_guard lock(state.gate_mutex);
+      gate = state.write_gate;
+    }
+    if (gate) gate();
+    write_snapshot(snapshot_path(), bytes);
+  } catch (const std::exception&) {
+    // Not saved: the change stays pending for the next save or the exit flush.
+    state.snapshot_dirty = true;
+  }
+  state.snapshot_saving = false;
+}
+
+}  // namespace
+
+void _mark_buffers_dirty() {
+  if (!saving_enabled()) return;
+  detail::ModuleState& state = detail::module_state();
+  state.snapshot_dirty = true;
+  if (state.snapshot_saving) return;
+  if (state.buffer_snapshot_timer.elapsed() < SNAPSHOT_THROTTLE_MS) return;
+  state.buffer_snapshot_timer.restart();
+  state.snapshot_dirty = false;
+  state.snapshot_saving = true;
+  try {
+    // The save works on its own copy: the main thread goes on changing the live records.
+    buffer_list copy = copy_buffer_list(buffers());
+    detail::join_save_thread();
+    state.save_thread = std::thread([copy = std::move(copy)] { save_snapshot(copy); });
+  } catch (...) {
+    // No save runs after all; leave the change pending instead of a save that never ends.
+    state.snapshot_saving = false;
+    state.snapshot_dirty = true;
+    throw;
+  }
+}
+
+void _save_buffers_snapshot_worker(const buffer_list& buffers_snapshot) {
+  save_snapshot(buffers_snapshot);
+}
+
+void _flush_buffers_on_exit() {
+  detail::ModuleState& state = detail::module_state();
+  // A save still running is waited for; what changed meanwhile is written after it.
+  detail::join_save_thread();
+  if (!state.snapshot_dirty || state.snapshot_saving) return;
+  if (!saving_enabled()) return;
+  try {
+    write_snapshot(snapshot_path(), encode_buffers_snapshot(buffers()));
+    state.snapshot_dirty = false;
+  } catch (const std::exception&) {
+    // Nothing more can be done at process end.
+  }
+}
+
+void repair_buffer_timers() {
+  for (const auto& b : buffers()) {
+    _ensure_buffer_focus_state(*b);
+    const std::deque<std::string> ids = b->item_ids;
+    for (const std::string& id : ids) {
+      if (b->item_no_age.count(id)) {
+        b->item_timers.erase(id);
+        continue;
+      }
+      const auto found = b->item_timers.find(id);
+      if (found == b->item_timers.end() || !_is_valid_timer(found->second)) {
+        b->item_timers[id] = core::timer();
+      }
+    }
+  }
+}
+
+void prepare_buffers_for_fast_mode() {
+  for (const auto& b : buffers()) {
+    _ensure_buffer_focus_state(*b);
+    if (b->items.size() <= LIVE_BUFFER_LIMIT) continue;
+    try {
+      move_overflow_to_archive(*b);
+    } catch (const std::runtime_error&) {
+      // This buffer keeps what was done; the others still get their turn.
+    }
+  }
+}
+
+std::string snapshot_path() {
+  const std::string data = core::DIRECTORY_TARNWICK_APPDATA();
+  if (data.empty()) throw SnapshotError("the per-user data folder is not set");
+  return data + "/" + std::string(SNAPSHOT_FILE_NAME);
+}
+
+std::optional<buffer_list> load_buffers_snapshot() {
+  const std::string path = snapshot_path();
+  if (!detail::path_exists(path)) return std::nullopt;
+  const std::optional<std::string> bytes = detail::read_whole_file(path);
+  if (!bytes) throw SnapshotError("cannot read " + path);
+  return decode_buffers_snapshot(*bytes);
+}
+
+buffer_list copy_buffer_list(const buffer_list& list) {
+  buffer_list copy;
+  copy.reserve(list.size());
+  for (const auto& b : list) copy.push_back(std::make_shared<buffer>(*b));
+  return copy;
+}
+
+namespace testing {
+
+void reset_module_state() {
+  detail::ModuleState& state = detail::module_state();
+  detail::join_save_thread();
+  state.snapshot_dirty = false;
+  state.snapshot_saving = false;
+  state.buffer_snapshot_timer.restart();
+  state.older_buffer_load_timer.restart();
+}
+
+void set_snapshot_write_gate(std::function<void()> gate) {
+  detail::ModuleState& state = detail::module_state();
+  std::lock_guard lock(state.gate_mutex);
+  state.write_gate = std::move(gate);
+}
+
+void wait_for_save() { detail::join_save_thread(); }
+
+bool snapshot_saving() { return detail::module_state().snapshot_saving; }
+bool snapshot_dirty() { return detail::module_state().snapshot_dirty; }
+
+}  // namespace testing
+}  // namespace buffer

@@ -1,0 +1,237 @@
+#include "buffer/archive.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "buffer/errors.h"
+#include "buffer/record.h"
+#include "buffer_fixture.h"
+
+namespace {
+
+namespace bf = ::buffer;
+using buffer_testing::BufferTest;
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+class ArchiveTest : public BufferTest {
+ protected:
+  fs::path records(const std::string& safe) const { return archive_folder() / (safe + ".jsonl"); }
+  fs::path index(const std::string& safe) const { return archive_folder() / (safe + ".idx"); }
+  void prepare(const std::string& safe, const std::string& record_bytes,
+               std::optional<std::string> index_bytes) {
+    fs::create_directories(archive_folder());
+    write(records(safe), record_bytes);
+    if (index_bytes) write(index(safe), *index_bytes);
+  }
+  static std::vector<std::string> texts(const std::vector<bf::archive_record>& list) {
+    std::vector<std::string> out;
+    for (const auto& r : list) out.push_back(r.value("text", std::string("?")));
+    return out;
+  }
+};
+
+// The manual clock's wall clock stands at 1700000000 s.
+constexpr const char* NOW = "1700000000.0";
+
+TEST_F(ArchiveTest, SafeNames) {
+  const struct {
+    std::string name;
+    std::string safe;
+  } cases[] = {
+      {"map messages", "map messages"},
+      {"chat?", "chat_"},
+      {"chat/", "chat_"},
+      {"General_Chats", "General_Chats"},
+      {"team-1", "team-1"},
+      {"", "buffer"},
+      {"   ", "buffer"},
+      {"  spaced  ", "spaced"},
+      {"a.b", "a_b"},
+      {"Gr\xC3\xBC\xC3\x9F\x65", "Gr\xC3\xBC\xC3\x9F\x65"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {"\xC2\xBD", "\xC2\xBD"},         // ½ has a numeric value
+      {"\xF0\x9F\x98\x80", "_"},        // an emoji is no letter
+      {"bad\xC3", "bad_"},
+      {"CON", "CON_"},
+      {"nul", "nul_"},
+      {"Com7", "Com7_"},
+      {"CONSOLE", "CONSOLE"},
+      {"LPT0", "LPT0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(bf::_safe_archive_name(c.name), c.safe) << c.name;
+
+  const std::string long_a(300, 'a');
+  const std::string long_b = std::string(299, 'a') + "b";
+  const std::string safe_a = bf::_safe_archive_name(long_a);
+  EXPECT_LE(safe_a.size() + 6, 255u);
+  EXPECT_NE(safe_a, bf::_safe_archive_name(long_b));
+  EXPECT_EQ(safe_a, bf::_safe_archive_name(long_a));
+  EXPECT_EQ(bf::_safe_archive_name(std::string(240, 'x')), std::string(240, 'x'));
+}
+
+TEST_F(ArchiveTest, FirstAndFollowingAppendsAreByteExact) {
+  EXPECT_FALSE(fs::exists(archive_folder()));
+  bf::_archive_buffer_item("chat?", "hello", "aaaaaaaaaa");
+  bf::_archive_buffer_item("chat?", "gr\xC3\xBC\xC3\x9F", "bbbbbbbbbb");
+  core_.clock().advance(250);
+  bf::_archive_buffer_item("chat?", "third", "cccccccccc");
+  const std::string first = std::string("{\"id\": \"aaaaaaaaaa\", \"text\": \"hello\", \"created_at\": ") + NOW + "}\n";
+  const std::string second = std::string("{\"id\": \"bbbbbbbbbb\", \"text\": \"gr\xC3\xBC\xC3\x9F\", \"created_at\": ") + NOW + "}\n";
+  const std::string third = "{\"id\": \"cccccccccc\", \"text\": \"third\", \"created_at\": 1700000000.25}\n";
+  EXPECT_EQ(read(records("chat_")), first + second + third);
+  EXPECT_EQ(read(index("chat_")), bf::index_entry(0) + bf::index_entry(first.size()) +
+                                      bf::index_entry(first.size() + second.size()));
+  EXPECT_EQ(bf::_archive_record_count("chat/"), 3);
+}
+
+TEST_F(ArchiveTest, TornLastLineIsEndedBeforeTheNextRecord) {
+  const std::string whole = "{\"id\": \"a\", \"text\": \"whole\"}\n";
+  const std::string torn = "{\"id\": \"b\", \"text\": \"to";
+  prepare("chat", whole + torn, bf::index_entry(0) + bf::index_entry(whole.size()));
+  bf::_archive_buffer_item("chat", "next", "cccccccccc");
+  const std::string bytes = read(records("chat"));
+  EXPECT_EQ(bytes.substr(0, whole.size() + torn.size() + 1), whole + torn + "\n");
+  const auto page = bf::_read_archive_page("chat", 3, 100);
+  EXPECT_EQ(page.total, 3);
+  EXPECT_THAT(texts(page.records), ElementsAre("whole", "next"));
+}
+
+TEST_F(ArchiveTest, EnsureRepairsTheIndex) {
+  const std::string a = "{\"id\": \"a\", \"text\": \"\xC3\xA9t\xC3\xA9\"}\r\n";
+  const std::string b = "{\"id\": \"b\", \"text\": \"two\"}\r\n";
+  const std::string c = "{\"id\": \"c\", \"text\": \"three\"}";
+  const std::string expected =
+      bf::index_entry(0) + bf::index_entry(a.size() + 4) + bf::index_entry(a.size() + 4 + b.size() + 1);
+  const struct {
+    const char* what;
+    std::optional<std::string> index;
+  } cases[] = {
+      {"missing", std::nullopt},
+      {"cut inside an entry", bf::index_entry(0) + "0000"},
+      {"last entry at the end of the file", expected + bf::index_entry(a.size() + 4 + b.size() + 1 + c.size())},
+      {"last entry unreadable", bf::index_entry(0) + "zzzzzzzzzzzzzzzzzzzz\n"},
+      {"empty", std::string()},
+  };
+  for (const auto& kase : cases) {
+    // Blank lines get no entry; offsets count bytes, CR LF included.
+    prepare("chat", a + " \t\r\n" + b + "\n" + c, kase.index);
+    bf::_ensure_archive_index("chat");
+    EXPECT_EQ(read(index("chat")), expected) << kase.what;
+  }
+
+  // An index that passes the test stands, whatever its earlier entries say.
+  const std::string trusted = bf::index_entry(5) + bf::index_entry(0);
+  write(index("chat"), trusted);
+  bf::_ensure_archive_index("chat");
+  EXPECT_EQ(read(index("chat")), trusted);
+
+  // Without a record file the index is emptied, and the record file is not created.
+  fs::remove(records("chat"));
+  bf::_ensure_archive_index("chat");
+  EXPECT_EQ(read(index("chat")), "");
+  EXPECT_FALSE(fs::exists(records("chat")));
+  EXPECT_EQ(bf::_archive_record_count("chat"), 0);
+}
+
+TEST_F(ArchiveTest, RecordCountComesFromTheIndexSize) {
+  fs::create_directories(archive_folder());
+  EXPECT_EQ(bf::_archive_record_count("chat"), std::nullopt);
+  write(index("chat"), std::string(41, '0'));
+  EXPECT_EQ(bf::_archive_record_count("chat"), 1);
+  EXPECT_EQ(bf::_archive_index_offset("chat", 5), std::nullopt);
+  EXPECT_EQ(bf::_archive_index_offset("chat", -1), std::nullopt);
+}
+
+TEST_F(ArchiveTest, PagesAreClampedToTheArchive) {
+  for (int i = 0; i < 10; ++i) {
+    bf::_archive_buffer_item("chat", "line " + std::to_string(i), "id" + std::to_string(i));
+  }
+  const struct {
+    std::int64_t end, count, start, size;
+    const char* first;
+  } cases[] = {
+      {50, 3, 7, 3, "line 7"}, {0, 3, 0, 0, nullptr}, {2, 5, 0, 2, "line 0"},
+      {10, 10, 0, 10, "line 0"}, {-4, 3, 0, 0, nullptr}, {5, -1, 6, 0, nullptr},
+      {5, INT64_MIN, INT64_MAX, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto page = bf::_read_archive_page("chat", c.end, c.count);
+    EXPECT_EQ(page.start, c.start) << c.end << "/" << c.count;
+    EXPECT_EQ(page.total, 10);
+    ASSERT_EQ(page.records.size(), static_cast<std::size_t>(c.size)) << c.end << "/" << c.count;
+    if (c.first) EXPECT_EQ(page.records.front()["text"], c.first);
+  }
+  const auto empty = bf::_read_archive_page("other", 5, 5);
+  EXPECT_TRUE(empty.records.empty());
+  EXPECT_EQ(empty.start, 0);
+  EXPECT_EQ(empty.total, 0);
+}
+
+TEST_F(ArchiveTest, UntrustedIndexEntriesNeverReachAnAllocation) {
+  const std::string line = "{\"id\": \"a\", \"text\": \"one\"}\n";
+  // Both offsets inside the index are wild; the record file is small.
+  prepare("chat", line + line + line,
+          bf::index_entry(0) + bf::index_entry(9'000'000'000'000'000'000ull) + bf::index_entry(1));
+  // The last entry (1) lies inside the file, so the index stands.
+  auto page = bf::_read_archive_page("chat", 2, 1);
+  EXPECT_TRUE(page.records.empty());
+  page = bf::_read_archive_page("chat", 1, 1);
+  // From 0 to a wild end: the range is clamped to the file's 3 lines.
+  EXPECT_EQ(page.records.size(), 3u);
+  page = bf::_read_archive_page("chat", 3, 1);
+  EXPECT_EQ(page.start, 2);
+  // Offset 1 starts inside the first line, which reads as broken; the rest of the file follows.
+  EXPECT_EQ(page.records.size(), 2u);
+}
+
+TEST_F(ArchiveTest, WholeFileReadAndWrite) {
+  std::vector<bf::archive_record> list(2);
+  list[0]["id"] = "a";
+  list[0]["text"] = "one";
+  list[0]["created_at"] = 1700000000.5;
+  list[1]["id"] = "b";
+  list[1]["text"] = "t\nwo";
+  ASSERT_TRUE(bf::_write_archive_records("chat", list));
+  EXPECT_EQ(read(records("chat")),
+            "{\"id\": \"a\", \"text\": \"one\", \"created_at\": 1700000000.5}\n"
+            "{\"id\": \"b\", \"text\": \"t\\nwo\"}\n");
+  EXPECT_EQ(bf::_read_archive_records("chat"), list);
+
+  write(records("chat"), "{\"id\": \"a\"}\r\n\r\n{\"id\": \"b\"}\r\n");
+  EXPECT_EQ(bf::_read_archive_records("chat").size(), 2u);
+  write(records("chat"), "{\"id\": \"a\"}\n{broken\n");
+  EXPECT_TRUE(bf::_read_archive_records("chat").empty());
+  write(records("chat"), "{\"id\": \"a\xFF\"}\n");
+  EXPECT_TRUE(bf::_read_archive_records("chat").empty());
+  EXPECT_TRUE(bf::_read_archive_records("missing").empty());
+}
+
+TEST_F(ArchiveTest, UnmeasurableRecordFileGetsNoEntry) {
+  fs::create_directories(records("chat"));
+  bf::_archive_buffer_item("chat", "line", "aaaaaaaaaa");
+  EXPECT_EQ(read(index("chat")), "");
+}
+
+TEST_F(ArchiveTest, FolderErrorsReachTheCallerButNotTheAppend) {
+  core::install_data_folder((data() / "file").string());
+  write(data() / "file", "not a folder");
+  EXPECT_THROW(bf::_archive_dir(), core::FileError);
+  EXPECT_THROW(bf::_ensure_archive_index("chat"), core::FileError);
+  EXPECT_NO_THROW(bf::_archive_buffer_item("chat", "line", "aaaaaaaaaa"));
+  EXPECT_EQ(bf::_archive_record_count("chat"), std::nullopt);
+  core::install_data_folder("");
+  EXPECT_THROW(bf::_archive_dir(), bf::ArchiveError);
+}
+
+TEST_F(ArchiveTest, SlowAppendsAreLogged) {
+  // A slow append cannot be made on demand; the log line for an append of the threshold's
+  // length is built by the shared logger, so here only its name is checked.
+  bf::_log_buffer_spike("_archive_buffer_item.chat", 150.0);
+  EXPECT_THAT(read(work() / "_internal" / "client_performance_spikes.log"),
+              ::testing::HasSubstr(" _archive_buffer_item.chat 150.0ms\n"));
+}
+
+}  // namespace
