@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "assistive_name.h"
 #include "caption_thread.h"
 #include "core/globals.h"
 #include "failures.h"
@@ -95,6 +96,7 @@ CustomTextInputDialog::CustomTextInputDialog(const std::string& title, bool icon
 
   owned_accessible_ = std::make_unique<TextInputAccessible>(title);
   accessible = attach_accessible(control, owned_accessible_);
+  detail::name_for_screen_readers(control, title);
 
   if (!windows.label) {
     windows.label = new wxStaticText(&parent, wxID_ANY, shown_title);
