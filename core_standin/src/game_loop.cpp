@@ -1,12 +1,14 @@
 #include "game_loop.h"
 
 #include "core/globals.h"
+#include "prompt_typing.h"
 
 namespace core_standin {
 
 void install_game_loop() {
   core::Globals& state = core::globals();
-  state.netloop = [](bool) {};
+  // The prompt steps the network while it is open: the key script types into it there.
+  state.netloop = [](bool) { drive_open_prompt(); };
   state.fallloop = [] {};
   state.fallingloop = [] {};
   state.mouse_update = [] {};

@@ -1,28 +1,115 @@
+// The stand-in game: a main menu that reaches each module of the client once. It shows the
+// modules working together; it is not a game.
 #include <SDL.h>
 
+#include <memory>
+#include <string>
+
+#include "buffer/operations.h"
+#include "buffer_snapshot.h"
 #include "core/events.h"
+#include "core/globals.h"
+#include "core/item_map.h"
 #include "core/speech.h"
 #include "core_standin/game.h"
 #include "core_standin/standin.h"
-#include "buffer_snapshot.h"
-#include "key_script.h"
+#include "corvane/menu.h"
+#include "corvane/operations.h"
+#include "input/operations.h"
+#include "inventory/operations.h"
+#include "joystick/operations.h"
+#include "modules.h"
 
 namespace core_standin {
 
 namespace {
 
-// Frames of the stand-in's own loop, outside any menu.
 constexpr Uint32 FRAME_MS = 10;
+
+// What the stand-in's server says the player carries.
+const core::ItemMap STANDIN_INVENTORY = {{"knife", 1}, {"bandage", 3}, {"9mm ammo", 40}};
+
+constexpr const char* CHAT_BUFFER = "General_Chats";
+
+template <typename Op>
+auto bind(const char* module_name) {
+  return module(module_name).bind<Op>();
+}
+
+void attach_controllers() {
+  const int count = SDL_NumJoysticks();
+  if (count <= 0) return;
+  core::Globals& state = core::globals();
+  for (int index = 0; index < count; ++index) {
+    state.sticks.push_back(bind<joystick::operations::joystick>("joystick")(index));
+  }
+  state.stick = bind<joystick::operations::joystick_wrapper>("joystick")();
+}
+
+void write_chat_message() {
+  const std::string text =
+      bind<input::operations::get_input>("input")("Type a chat message", "", false, true);
+  if (text.empty()) return;
+  bind<buffer::operations::add_buffer_item>("buffer")(CHAT_BUFFER, "You: " + text, "");
+}
+
+// A screen of its own: keys move through the message buffers until Escape.
+void read_messages() {
+  const launcher::LoadedModule& buffers = module("buffer");
+  core::speak("Messages. Left and right change the buffer, up and down read, escape leaves.");
+  while (!quit_requested()) {
+    core::process_events();
+    if (core::key_pressed(SDLK_ESCAPE)) return;
+    if (core::key_pressed(SDLK_LEFT)) buffers.bind<buffer::operations::bufferleft>()();
+    if (core::key_pressed(SDLK_RIGHT)) buffers.bind<buffer::operations::bufferright>()();
+    if (core::key_pressed(SDLK_UP)) buffers.bind<buffer::operations::prevbufferitem>()();
+    if (core::key_pressed(SDLK_DOWN)) buffers.bind<buffer::operations::nextbufferitem>()();
+    if (core::key_pressed(SDLK_HOME)) buffers.bind<buffer::operations::topbufferitem>()();
+    if (core::key_pressed(SDLK_END)) buffers.bind<buffer::operations::bottombufferitem>()();
+    SDL_Delay(FRAME_MS);
+  }
+}
+
+// A screen of its own: keys act on the inventory until Escape.
+void use_inventory() {
+  const launcher::LoadedModule& inventory = module("inventory");
+  inventory.bind<inventory::operations::sync_inventory_from_server>()(STANDIN_INVENTORY);
+  core::speak("Inventory. Left and right choose an item, enter uses it, escape leaves.");
+  while (!quit_requested()) {
+    core::process_events();
+    if (core::key_pressed(SDLK_ESCAPE)) return;
+    if (core::key_pressed(SDLK_LEFT)) inventory.bind<inventory::operations::cycle_inv>()(-1);
+    if (core::key_pressed(SDLK_RIGHT)) inventory.bind<inventory::operations::cycle_inv>()(1);
+    if (core::key_pressed(SDLK_RETURN)) inventory.bind<inventory::operations::useitem>()();
+    SDL_Delay(FRAME_MS);
+  }
+}
 
 }  // namespace
 
 void main() {
   load_buffer_snapshot();
+  const auto create_buffer = bind<buffer::operations::create_buffer>("buffer");
+  create_buffer("all", "");
+  create_buffer(CHAT_BUFFER, "");
+  attach_controllers();
+
+  std::shared_ptr<corvane::menu> main_menu = bind<corvane::operations::menu>("corvane")({});
+  main_menu->add_item_tts("Write a chat message", std::string("chat"));
+  main_menu->add_item_tts("Read messages", std::string("read"));
+  main_menu->add_item_tts("Inventory", std::string("inventory"));
+  main_menu->add_item_tts("Quit", std::string("quit"));
+
   core::speak("Welcome to Tarnwick.");
+  int position = 0;
   while (!quit_requested()) {
-    core::process_events();
-    if (core::key_pressed(SDLK_ESCAPE) || key_script_finished()) break;
-    SDL_Delay(FRAME_MS);
+    const corvane::run_result chosen = main_menu->run("Main menu", true, position);
+    const int* index = std::get_if<int>(&chosen);
+    if (index == nullptr || *index <= 0 || *index == 4) break;
+    position = *index - 1;
+    if (*index == 1) write_chat_message();
+    if (*index == 2) read_messages();
+    if (*index == 3) use_inventory();
   }
   core::speak("Goodbye.");
 }

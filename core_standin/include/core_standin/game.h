@@ -4,8 +4,8 @@
 //
 // Speech goes to standard output. The environment variable TARNWICK_STANDIN_KEYS holds a key
 // script that drives it without a player: key names separated by blanks (SDL's names, such as
-// "Down" or "Return"), "type:<text>" to type into an open prompt, and "wait" for one frame. When
-// the script ends the game ends.
+// "Down" or "Return"), "type:<word>" to type a word into the open prompt and accept it with
+// Enter, and "wait" for one step. When the script ends the game ends.
 
 #include "common/export.h"
 

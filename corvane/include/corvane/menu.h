@@ -70,47 +70,50 @@ using run_result = std::variant<std::monostate, int, std::shared_ptr<menu_item>>
 class menu {
  public:
   explicit menu(const menu_options& options = {});
+  // Every operation is virtual: the game core holds menus that the module's table made and calls
+  // them through the object, without linking the module.
+  virtual ~menu() = default;
 
   // Empties the menu and takes the focus away; completely also returns every field the
   // constructor sets to its default (options, callbacks, a new pool, search and edge state).
-  void reset(bool completely = true);
+  virtual void reset(bool completely = true);
 
   // A spoken entry: the text, stripped of surrounding white space, translated once now. An
   // empty text is ignored.
-  void add_item_tts(const std::string& text, item_name name, bool enabled = true);
+  virtual void add_item_tts(const std::string& text, item_name name, bool enabled = true);
   // A sound-file entry: the file name kept as given.
-  void add_item(const std::string& file, item_name name, bool enabled = true);
+  virtual void add_item(const std::string& file, item_name name, bool enabled = true);
 
   // The entry at the 1-based index; 0 and below count back from the end (0 is the last).
   // Raise item_index_error outside 1 - size .. size.
-  const item_name& get_item_name(int index) const;
-  const std::string& get_item_text(int index) const;
+  virtual const item_name& get_item_name(int index) const;
+  virtual const std::string& get_item_text(int index) const;
 
   // Drawing: the whole menu on its screen, then the window is shown. Nothing without a screen.
-  void draw();
+  virtual void draw();
   // Moves view_offset so that the focused entry is among the rows shown.
-  void _update_scroll();
+  virtual void _update_scroll();
 
   // Runs the menu until the player chooses or leaves. intro is spoken (or played, when
   // is_intro_tts is false) and shown as the title; "prevmenu" reopens the menu as it was.
   // starting_position is the 0-based focus to start at, -1 for none.
-  run_result run(std::optional<std::string> intro = std::nullopt, bool is_intro_tts = true,
-                 int starting_position = 0);
+  virtual run_result run(std::optional<std::string> intro = std::nullopt, bool is_intro_tts = true,
+                         int starting_position = 0);
 
   // Focus movement: dir 1 is up (towards the first entry), 2 is down.
-  void cycle(int dir);
-  void cycle_jump(int dir, int count = 5);
+  virtual void cycle(int dir);
+  virtual void cycle_jump(int dir, int count = 5);
   // Announces the focused entry (click sound, selection callback, speech or its sound file).
-  void speak_item();
+  virtual void speak_item();
   // The text spoken for the focused entry, with its place in the list when asked for.
-  std::string return_speak_item();
+  virtual std::string return_speak_item();
   // Plays a feedback sound through the menu's pool; "category" also asks the server for it.
-  void play(const std::string& snd);
+  virtual void play(const std::string& snd);
   // Fades the menu music out; every failure is dropped.
-  void kill_music();
+  virtual void kill_music();
 
   // One pass of the first-letter search: the run loop's last step.
-  void first_letter_search();
+  virtual void first_letter_search();
 
   // Fields the constructor sets, in its order.
   std::shared_ptr<core::SoundPoolObject> pool;

@@ -3,6 +3,7 @@
 // ends start-up before the game runs.
 #include "audio_streams/operations.h"
 #include "bramblet/operations.h"
+#include "buffer/operations.h"
 #include "core/core_modules.h"
 #include "corvane/operations.h"
 #include "input/operations.h"
@@ -33,6 +34,20 @@ const std::vector<ModuleRow>& module_rows() {
        true},
       // The core's file services come before the modules that call them as they load.
       {"file_directories", CORE_LIBRARY, nullptr},
+      {"buffer", "",
+       [](const LoadedModule& m) {
+         m.bind<buffer::operations::lastbuffer>();
+         m.bind<buffer::operations::firstbuffer>();
+         m.bind<buffer::operations::create_buffer>();
+         m.bind<buffer::operations::add_buffer_item>();
+         m.bind<buffer::operations::bufferleft>();
+         m.bind<buffer::operations::bufferright>();
+         m.bind<buffer::operations::prevbufferitem>();
+         m.bind<buffer::operations::nextbufferitem>();
+         m.bind<buffer::operations::topbufferitem>();
+         m.bind<buffer::operations::bottombufferitem>();
+         m.bind<buffer::operations::copy_buffer_item>();
+       }},
       {"inventory", "",
        [](const LoadedModule& m) {
          m.bind<inventory::operations::cycle_inv>();

@@ -43,8 +43,10 @@ class Program : public TempFolderTest {
   ProgramRun run(const std::string& keys) const {
     const std::string command =
         "cd / && SDL_VIDEODRIVER=dummy TARNWICK_STANDIN_TRACE=1 "
-        "TARNWICK_STANDIN_KEYS='" +
-        keys + "' timeout 120 '" + (game() / "bin" / "tarnwick").string() + "' 2>&1";
+        "LSAN_OPTIONS=print_suppressions=0:suppressions=" TARNWICK_TEST_LEAK_SUPPRESSIONS
+        " TARNWICK_DATA_DIR='" +
+        (folder() / "data").string() + "' TARNWICK_STANDIN_KEYS='" + keys + "' timeout 120 '" +
+        (game() / "bin" / "tarnwick").string() + "' 2>&1";
     ProgramRun result;
     FILE* pipe = popen(command.c_str(), "r");
     char chunk[4096];
@@ -64,6 +66,20 @@ TEST_F(Program, RunsTheCoreAndAsksForOverridesTwiceAfterANormalReturn) {
   // Once directly after main returned, once more from the exit-hook registry.
   EXPECT_THAT(result.output, HasSubstr("Goodbye.\n[core] has_pending_overrides\n"
                                        "[core] has_pending_overrides\n"));
+}
+
+TEST_F(Program, PlaysThroughTheModulesFromTheMainMenu) {
+  // Chat through the prompt, read it back from the buffers, use the inventory, quit.
+  const ProgramRun result = run(
+      "wait Return type:hello wait Down Return Left Right Home Escape Down Return Right Escape "
+      "Down Return");
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_THAT(result.output, HasSubstr("Main menu\nWrite a chat message\n"));
+  EXPECT_THAT(result.output, HasSubstr("You: hello\n"));
+  EXPECT_THAT(result.output, HasSubstr("General_Chats. 1\nYou: hello. Just now.\n"));
+  EXPECT_THAT(result.output, HasSubstr("9mm ammo: 40."));
+  EXPECT_THAT(result.output, HasSubstr("Quit\nGoodbye.\n"));
+  EXPECT_TRUE(fs::exists(folder() / "data" / "buffers3.dat"));
 }
 
 TEST_F(Program, AMissingModuleEndsStartUpBeforeTheCoreRuns) {
