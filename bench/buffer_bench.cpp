@@ -8,7 +8,10 @@
 //   3000 live items (target: within 20 % of each other);
 // - the snapshot of 20 buffers x 3000 items x 120 bytes: the main thread's copy (< 5 ms), the
 //   encoding (< 30 ms), and write + rename against a raw write of the same bytes (counter
-//   vs_raw_write, target < 2).
+//   vs_raw_write, target < 2);
+// - load_older_buffer_items on archives of 1e3 and 1e6 records behind 3,000 live lines, and on
+//   1e6 after 1e5 lines were paged in (target: < 1 ms per request, 1e6_vs_1e3 < 1.5,
+//   100k_vs_3k_live < 2).
 // Files live under one folder in /tmp that is removed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -18,11 +21,13 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "buffer/add.h"
 #include "buffer/archive.h"
+#include "buffer/paging.h"
 #include "buffer/record.h"
 #include "buffer/snapshot.h"
 #include "buffer/snapshot_format.h"
@@ -30,6 +35,7 @@
 #include "core/data_folder.h"
 #include "core/globals.h"
 #include "core/speech.h"
+#include "core/timer.h"
 #include "core_standin/data_folder.h"
 #include "core_standin/files.h"
 
@@ -60,7 +66,8 @@ const fs::path& root() {
 }
 
 std::string message(std::int64_t i) {
-  std::string text = "player" + std::to_string(i % 97) + " says: message number " + std::to_string(i);
+  std::string text =
+      "player" + std::to_string(i % 97) + " says: message number " + std::to_string(i);
   text.resize(120, '.');
   return text;
 }
@@ -69,6 +76,8 @@ std::string message(std::int64_t i) {
 std::string make_archive(std::int64_t records) {
   root();
   const std::string name = "page" + std::to_string(records);
+  static std::set<std::int64_t> made;
+  if (!made.insert(records).second) return name;
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(records) * 190);
   for (std::int64_t i = 0; i < records; ++i) {
@@ -93,8 +102,13 @@ void BM_ReadArchivePage(benchmark::State& state) {
     end = page.start > 0 ? page.start : records;
   }
 }
-BENCHMARK(BM_ReadArchivePage)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadArchivePage)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 std::int64_t count_lines(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY);
@@ -103,7 +117,8 @@ std::int64_t count_lines(const std::string& path) {
   for (ssize_t got; (got = ::read(fd, chunk.data(), chunk.size())) > 0;) {
     const char* p = chunk.data();
     const char* end = p + got;
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr) {
+    while ((p = static_cast<const char*>(
+                std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr) {
       ++lines;
       ++p;
     }
@@ -143,7 +158,8 @@ void BM_AddBufferItem(benchmark::State& state) {
   bf::create_buffer("all");
   bf::create_buffer("chat " + std::to_string(live));
   const std::string name = "chat " + std::to_string(live);
-  for (std::size_t i = 0; i < live; ++i) bf::add_buffer_item(name, message(static_cast<std::int64_t>(i)));
+  for (std::size_t i = 0; i < live; ++i)
+    bf::add_buffer_item(name, message(static_cast<std::int64_t>(i)));
   // Keep the live count where it is: above the limit every add trims one line.
   const std::string raw_records = (root() / ("raw" + std::to_string(live) + ".jsonl")).string();
   const std::string raw_index = (root() / ("raw" + std::to_string(live) + ".idx")).string();
@@ -176,8 +192,13 @@ void BM_AddBufferItem(benchmark::State& state) {
   state.counters["raw_us"] = raw * 1e6 / static_cast<double>(state.iterations());
   state.counters["vs_raw_appends"] = ours / raw;
 }
-BENCHMARK(BM_AddBufferItem)->Arg(100)->Arg(3000)->Unit(benchmark::kMicrosecond)
-    ->Iterations(20000)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AddBufferItem)
+    ->Arg(100)
+    ->Arg(3000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20000)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 bf::buffer_list snapshot_list() {
   bf::buffer_list list;
@@ -209,34 +230,132 @@ BENCHMARK(BM_SnapshotEncode)->Unit(benchmark::kMillisecond);
 
 void BM_SnapshotWrite(benchmark::State& state) {
   root();
-  core::globals().buffers = snapshot_list();
-  core::globals().buffersave = 1;
-  const std::string bytes = bf::encode_buffers_snapshot(core::globals().buffers);
+  const bf::buffer_list list = snapshot_list();
+  const std::string bytes = bf::encode_buffers_snapshot(list);
   const std::string raw_path = (root() / "raw_snapshot.dat").string();
+  // The write gate runs on the saving thread between the encoding and the write: from there
+  // on the time is the write and the rename alone.
+  Clock::time_point encoded;
+  bf::testing::set_snapshot_write_gate([&encoded] { encoded = Clock::now(); });
   double ours = 0;
   double raw = 0;
   for (auto _ : state) {
-    // The exit flush writes the pending list: its encoding is timed apart above, so it is left
-    // out here by writing through the same path the save thread uses.
-    auto started = Clock::now();
-    bf::_save_buffers_snapshot_worker({});
-    ours -= std::chrono::duration<double>(Clock::now() - started).count();
-    started = Clock::now();
-    bf::_save_buffers_snapshot_worker(core::globals().buffers);
-    ours += std::chrono::duration<double>(Clock::now() - started).count();
-    started = Clock::now();
+    bf::_save_buffers_snapshot_worker(list);
+    ours += std::chrono::duration<double>(Clock::now() - encoded).count();
+    const auto started = Clock::now();
     const int fd = ::open(raw_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
     ::close(fd);
     raw += std::chrono::duration<double>(Clock::now() - started).count();
   }
+  bf::testing::set_snapshot_write_gate({});
+  if (fs::file_size(bf::snapshot_path()) != bytes.size())
+    state.SkipWithError("snapshot not written");
+  state.counters["write_rename_ms"] = ours * 1000 / static_cast<double>(state.iterations());
   state.counters["raw_write_ms"] = raw * 1000 / static_cast<double>(state.iterations());
-  core::globals().buffersave = 0;
-  core::globals().buffers.clear();
-  state.SetLabel("write+rename time = total - encode");
-  state.counters["ours_ms"] = ours * 1000 / static_cast<double>(state.iterations());
+  state.counters["vs_raw_write"] = ours / raw;
 }
-BENCHMARK(BM_SnapshotWrite)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SnapshotWrite)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A clock whose every reading is 100 ms after the last, so the 60 ms throttle of paging never
+// holds a request back; wall-clock readings stay real.
+class SteppingClock : public core::Clock {
+ public:
+  std::int64_t monotonic_ms() override { return now_ += 100; }
+  std::int64_t unix_ms() override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  }
+
+ private:
+  std::int64_t now_ = 0;
+};
+
+// A buffer reading older lines from the archive `name` of `records` records: `live` newer lines
+// in memory, the focus on the oldest of them (where the previous-item command asks for more).
+struct PagingCase {
+  std::shared_ptr<bf::buffer> record;
+  std::int64_t index = 0;
+  std::int64_t first_end = 0;
+  double seconds = 0;
+};
+
+PagingCase paging_case(std::int64_t records, std::size_t live) {
+  PagingCase c;
+  c.record = std::make_shared<bf::buffer>(make_archive(records));
+  bf::buffer& b = *c.record;
+  for (std::size_t i = 0; i < live; ++i) {
+    const std::string id = bf::randomstring();
+    b.items.push_back(message(static_cast<std::int64_t>(i)));
+    b.item_ids.push_back(id);
+    b.item_timers[id] = core::timer();
+  }
+  b.pos = 0;
+  b.focused_item_id = b.item_ids.front();
+  b.archive_loaded_end = records;
+  c.index = static_cast<std::int64_t>(bf::buffers().size());
+  bf::buffers().push_back(c.record);
+  return c;
+}
+
+// Pages older lines into memory until the buffer holds `live` lines.
+void page_in(PagingCase& c, std::size_t live) {
+  core::globals().bufferpos = c.index;
+  while (c.record->items.size() < live) bf::load_older_buffer_items(false);
+}
+
+// One request, timed; then the page is taken out again so every request meets the same live
+// count, and the walk starts over at the newest page once the archive is used up.
+void request_older(PagingCase& c) {
+  bf::buffer& b = *c.record;
+  core::globals().bufferpos = c.index;
+  if (b.archive_loaded_end <= 0) b.archive_loaded_end = c.first_end;
+  const std::size_t before = b.items.size();
+  const auto started = Clock::now();
+  bf::load_older_buffer_items(true);
+  c.seconds += std::chrono::duration<double>(Clock::now() - started).count();
+  while (b.items.size() > before) {
+    b.item_timers.erase(b.item_ids.front());
+    b.items.pop_front();
+    b.item_ids.pop_front();
+  }
+  b.pos = 0;
+}
+
+// The three cases side by side: 1e3 and 1e6 archived records behind 3,000 live lines, and 1e6
+// after 1e5 lines were paged into memory.
+void BM_LoadOlderItems(benchmark::State& state) {
+  root();
+  core::install_clock(std::make_shared<SteppingClock>());
+  bf::testing::reset_module_state();
+  core::globals().buffers.clear();
+  PagingCase small = paging_case(1000, bf::LIVE_BUFFER_LIMIT);
+  PagingCase large = paging_case(1'000'000, bf::LIVE_BUFFER_LIMIT);
+  PagingCase paged = paging_case(1'000'000, bf::LIVE_BUFFER_LIMIT);
+  page_in(paged, 100'000);
+  for (PagingCase* c : {&small, &large, &paged}) c->first_end = c->record->archive_loaded_end;
+  for (auto _ : state) {
+    request_older(small);
+    request_older(large);
+    request_older(paged);
+  }
+  const auto per_request_us = [&state](const PagingCase& c) {
+    return c.seconds * 1e6 / static_cast<double>(state.iterations());
+  };
+  state.counters["1e3_us"] = per_request_us(small);
+  state.counters["1e6_us"] = per_request_us(large);
+  state.counters["1e6_100k_live_us"] = per_request_us(paged);
+  state.counters["1e6_vs_1e3"] = large.seconds / small.seconds;
+  state.counters["100k_vs_3k_live"] = paged.seconds / large.seconds;
+  core::globals().buffers.clear();
+  core::install_clock(nullptr);
+}
+BENCHMARK(BM_LoadOlderItems)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2000)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -82,19 +82,20 @@ double wall_clock_seconds() { return static_cast<double>(now_seconds_times_1000(
 
 bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The offsets of the non-blank lines of a record file, read in chunks.
-std::optional<std::string> scan_index(const std::string& record_path) {
-  FileHandle in = detail::open_for_reading(record_path);
-  if (!in.valid()) return std::nullopt;
-  std::string index;
+// Writes the index of a record file to `out`: the offsets of its non-blank lines. Both files
+// go through in chunks, so no size of record file needs the whole index in memory.
+bool scan_index(int records, int out) {
   std::vector<char> chunk(1 << 20);
+  std::string index;
+  constexpr std::size_t INDEX_CHUNK = 1 << 18;
+  index.reserve(INDEX_CHUNK + ENTRY_WIDTH);
   std::int64_t offset = 0;      // offset of the next byte to read
   std::int64_t line_start = 0;  // offset of the current line's first byte
   bool line_has_content = false;
   for (;;) {
-    const ssize_t got = ::read(in.get(), chunk.data(), chunk.size());
+    const ssize_t got = ::read(records, chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
+    if (got < 0) return false;
     if (got == 0) break;
     const char* p = chunk.data();
     const char* end = p + got;
@@ -103,7 +104,8 @@ std::optional<std::string> scan_index(const std::string& record_path) {
         while (p < end && is_ascii_space(*p) && *p != '\n') ++p;
         if (p < end && *p != '\n') line_has_content = true;
       }
-      const char* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      const char* newline =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
       if (newline == nullptr) break;
       if (line_has_content) append_index_entry(index, static_cast<std::uint64_t>(line_start));
       line_start = offset + (newline + 1 - chunk.data());
@@ -111,9 +113,13 @@ std::optional<std::string> scan_index(const std::string& record_path) {
       p = newline + 1;
     }
     offset += got;
+    if (index.size() >= INDEX_CHUNK) {
+      if (!detail::write_all(out, index)) return false;
+      index.clear();
+    }
   }
   if (line_has_content) append_index_entry(index, static_cast<std::uint64_t>(line_start));
-  return index;
+  return detail::write_all(out, index);
 }
 
 }  // namespace
@@ -136,7 +142,8 @@ std::string _safe_archive_name(std::string_view name) {
     UChar32 c = 0;
     U8_NEXT(name.data(), i, length, c);
     if (c >= 0 && is_kept_character(c)) {
-      safe.append(name.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(i - begin)));
+      safe.append(
+          name.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(i - begin)));
     } else {
       safe += '_';
     }
@@ -172,8 +179,7 @@ std::optional<std::int64_t> _archive_record_count(std::string_view buffername) {
 }
 
 std::optional<std::int64_t> _archive_index_offset(std::string_view buffername,
-                                                  std::int64_t line_index,
-                                                  std::optional<int> fd) {
+                                                  std::int64_t line_index, std::optional<int> fd) {
   try {
     if (line_index < 0 || line_index > INT64_MAX / ARCHIVE_INDEX_ENTRY_WIDTH) return std::nullopt;
     FileHandle own;
@@ -200,9 +206,10 @@ bool _rebuild_archive_index(std::string_view buffername) {
       core::file_put_contents(index_path, "");
       return true;
     }
-    const std::optional<std::string> index = scan_index(record_path);
-    if (!index) return false;
-    detail::replace_file(index_path, *index);
+    FileHandle records = detail::open_for_reading(record_path);
+    if (!records.valid()) return false;
+    detail::replace_file_with(index_path,
+                              [&records](int out) { return scan_index(records.get(), out); });
     return true;
   } catch (const std::runtime_error&) {
     return false;
@@ -264,7 +271,8 @@ void _archive_buffer_item(std::string_view buffername, std::string_view item,
     line += common::TEXT_LINE_END;
 
     FileHandle index = detail::open_for_appending(index_path);
-    if (!index.valid() || !detail::write_all(index.get(), index_entry(static_cast<std::uint64_t>(offset))) ||
+    if (!index.valid() ||
+        !detail::write_all(index.get(), index_entry(static_cast<std::uint64_t>(offset))) ||
         !index.close()) {
       throw std::system_error(errno, std::generic_category(), "cannot append to " + index_path);
     }
@@ -275,7 +283,8 @@ void _archive_buffer_item(std::string_view buffername, std::string_view item,
   } catch (const std::runtime_error&) {
     // The archive is best effort: the line stays in memory and in the snapshot.
   }
-  const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
+  const std::chrono::duration<double, std::milli> elapsed =
+      std::chrono::steady_clock::now() - started;
   _log_buffer_spike("_archive_buffer_item." + std::string(buffername), elapsed.count());
 }
 
@@ -342,7 +351,8 @@ std::vector<archive_record> _read_archive_records(std::string_view buffername) {
   }
 }
 
-bool _write_archive_records(std::string_view buffername, const std::vector<archive_record>& records) {
+bool _write_archive_records(std::string_view buffername,
+                            const std::vector<archive_record>& records) {
   try {
     std::string text;
     for (const archive_record& record : records) {

@@ -24,13 +24,27 @@ void append_json_string(std::string& out, std::string_view text) {
     out.append(text, plain_from, i - plain_from);
     plain_from = i + 1;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         out += "\\u00";
         out += HEX_DIGITS[c >> 4];
@@ -49,8 +63,11 @@ std::string drop_invalid_utf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
-                       : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    std::size_t length = lead < 0x80                    ? 1
+                         : lead >= 0xC2 && lead <= 0xDF ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
     if (length == 0 || i + length > bytes.size() ||
         !common::is_valid_utf8(bytes.substr(i, length))) {
       ++i;
@@ -134,10 +151,17 @@ std::string archive_record_line(std::string_view id, std::string_view text, doub
 }
 
 void append_index_entry(std::string& out, std::uint64_t offset) {
+  // Two digits at a time: an index rebuild writes one entry per record.
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char digits[21];
-  for (int i = 19; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + offset % 10);
-    offset /= 10;
+  for (int i = 18; i >= 0; i -= 2) {
+    const std::size_t pair = static_cast<std::size_t>(offset % 100) * 2;
+    digits[i] = pairs[pair];
+    digits[i + 1] = pairs[pair + 1];
+    offset /= 100;
   }
   digits[20] = '\n';
   out.append(digits, sizeof(digits));

@@ -61,12 +61,17 @@ FileHandle open_for_appending(const std::string& path) {
 }
 
 void replace_file(const std::string& path, std::string_view bytes) {
+  replace_file_with(path, [bytes](int fd) { return write_all(fd, bytes); });
+}
+
+void replace_file_with(const std::string& path, const std::function<bool(int fd)>& write) {
   static std::atomic<unsigned> counter{0};
   const std::string temporary =
       path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   FileHandle out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!out.valid()) throw std::system_error(errno, std::generic_category(), "cannot create " + temporary);
-  if (!write_all(out.get(), bytes) || !out.close()) {
+  if (!out.valid())
+    throw std::system_error(errno, std::generic_category(), "cannot create " + temporary);
+  if (!write(out.get()) || !out.close()) {
     const int error = errno;
     ::unlink(temporary.c_str());
     throw std::system_error(error, std::generic_category(), "cannot write " + temporary);

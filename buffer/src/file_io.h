@@ -3,6 +3,7 @@
 // and whole-file replacement through a temporary file.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ FileHandle open_for_appending(const std::string& path);
 // Replaces the file whole: a temporary file beside it, then a rename, so a reader (or a process
 // that ends meanwhile) sees the old bytes or the new ones. Raises std::system_error.
 void replace_file(const std::string& path, std::string_view bytes);
+// The same, with the bytes written by `write` to the temporary file's descriptor; `write`
+// returns false when it could not produce them all.
+void replace_file_with(const std::string& path, const std::function<bool(int fd)>& write);
 
 // The whole file; nothing when it cannot be read.
 std::optional<std::string> read_whole_file(const std::string& path);

@@ -52,8 +52,8 @@ TEST_F(ArchiveTest, SafeNames) {
       {"a.b", "a_b"},
       {"Gr\xC3\xBC\xC3\x9F\x65", "Gr\xC3\xBC\xC3\x9F\x65"},
       {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},
-      {"\xC2\xBD", "\xC2\xBD"},         // ½ has a numeric value
-      {"\xF0\x9F\x98\x80", "_"},        // an emoji is no letter
+      {"\xC2\xBD", "\xC2\xBD"},   // ½ has a numeric value
+      {"\xF0\x9F\x98\x80", "_"},  // an emoji is no letter
       {"bad\xC3", "bad_"},
       {"CON", "CON_"},
       {"nul", "nul_"},
@@ -78,9 +78,13 @@ TEST_F(ArchiveTest, FirstAndFollowingAppendsAreByteExact) {
   bf::_archive_buffer_item("chat?", "gr\xC3\xBC\xC3\x9F", "bbbbbbbbbb");
   core_.clock().advance(250);
   bf::_archive_buffer_item("chat?", "third", "cccccccccc");
-  const std::string first = std::string("{\"id\": \"aaaaaaaaaa\", \"text\": \"hello\", \"created_at\": ") + NOW + "}\n";
-  const std::string second = std::string("{\"id\": \"bbbbbbbbbb\", \"text\": \"gr\xC3\xBC\xC3\x9F\", \"created_at\": ") + NOW + "}\n";
-  const std::string third = "{\"id\": \"cccccccccc\", \"text\": \"third\", \"created_at\": 1700000000.25}\n";
+  const std::string first =
+      std::string("{\"id\": \"aaaaaaaaaa\", \"text\": \"hello\", \"created_at\": ") + NOW + "}\n";
+  const std::string second =
+      std::string("{\"id\": \"bbbbbbbbbb\", \"text\": \"gr\xC3\xBC\xC3\x9F\", \"created_at\": ") +
+      NOW + "}\n";
+  const std::string third =
+      "{\"id\": \"cccccccccc\", \"text\": \"third\", \"created_at\": 1700000000.25}\n";
   EXPECT_EQ(read(records("chat_")), first + second + third);
   EXPECT_EQ(read(index("chat_")), bf::index_entry(0) + bf::index_entry(first.size()) +
                                       bf::index_entry(first.size() + second.size()));
@@ -103,15 +107,16 @@ TEST_F(ArchiveTest, EnsureRepairsTheIndex) {
   const std::string a = "{\"id\": \"a\", \"text\": \"\xC3\xA9t\xC3\xA9\"}\r\n";
   const std::string b = "{\"id\": \"b\", \"text\": \"two\"}\r\n";
   const std::string c = "{\"id\": \"c\", \"text\": \"three\"}";
-  const std::string expected =
-      bf::index_entry(0) + bf::index_entry(a.size() + 4) + bf::index_entry(a.size() + 4 + b.size() + 1);
+  const std::string expected = bf::index_entry(0) + bf::index_entry(a.size() + 4) +
+                               bf::index_entry(a.size() + 4 + b.size() + 1);
   const struct {
     const char* what;
     std::optional<std::string> index;
   } cases[] = {
       {"missing", std::nullopt},
       {"cut inside an entry", bf::index_entry(0) + "0000"},
-      {"last entry at the end of the file", expected + bf::index_entry(a.size() + 4 + b.size() + 1 + c.size())},
+      {"last entry at the end of the file",
+       expected + bf::index_entry(a.size() + 4 + b.size() + 1 + c.size())},
       {"last entry unreadable", bf::index_entry(0) + "zzzzzzzzzzzzzzzzzzzz\n"},
       {"empty", std::string()},
   };
@@ -136,6 +141,25 @@ TEST_F(ArchiveTest, EnsureRepairsTheIndex) {
   EXPECT_EQ(bf::_archive_record_count("chat"), 0);
 }
 
+// A record file of several read chunks and an index of several write chunks: lines and blank
+// runs fall across every boundary.
+TEST_F(ArchiveTest, RebuildOfALargeFileMatchesALineByLineCount) {
+  std::string bytes;
+  std::string expected;
+  for (int i = 0; bytes.size() < (5u << 19); ++i) {
+    if (i % 7 == 3) bytes += i % 2 ? " \t\n" : "\n";
+    expected += bf::index_entry(bytes.size());
+    bytes += "{\"id\": \"" + std::to_string(i) + "\", \"text\": \"" +
+             std::string(static_cast<std::size_t>(i % 53), 'x') + "\"}\n";
+  }
+  ASSERT_GT(expected.size(), 3u << 18);
+  prepare("chat", bytes, std::nullopt);
+  EXPECT_TRUE(bf::_rebuild_archive_index("chat"));
+  EXPECT_EQ(read(index("chat")), expected);
+  EXPECT_EQ(bf::_read_archive_page("chat", INT64_MAX, 1).records.at(0)["text"],
+            std::string(static_cast<std::size_t>((expected.size() / 21 - 1) % 53), 'x'));
+}
+
 TEST_F(ArchiveTest, RecordCountComesFromTheIndexSize) {
   fs::create_directories(archive_folder());
   EXPECT_EQ(bf::_archive_record_count("chat"), std::nullopt);
@@ -153,8 +177,12 @@ TEST_F(ArchiveTest, PagesAreClampedToTheArchive) {
     std::int64_t end, count, start, size;
     const char* first;
   } cases[] = {
-      {50, 3, 7, 3, "line 7"}, {0, 3, 0, 0, nullptr}, {2, 5, 0, 2, "line 0"},
-      {10, 10, 0, 10, "line 0"}, {-4, 3, 0, 0, nullptr}, {5, -1, 6, 0, nullptr},
+      {50, 3, 7, 3, "line 7"},
+      {0, 3, 0, 0, nullptr},
+      {2, 5, 0, 2, "line 0"},
+      {10, 10, 0, 10, "line 0"},
+      {-4, 3, 0, 0, nullptr},
+      {5, -1, 6, 0, nullptr},
       {5, INT64_MIN, INT64_MAX, 0, nullptr},
   };
   for (const auto& c : cases) {
@@ -162,7 +190,9 @@ TEST_F(ArchiveTest, PagesAreClampedToTheArchive) {
     EXPECT_EQ(page.start, c.start) << c.end << "/" << c.count;
     EXPECT_EQ(page.total, 10);
     ASSERT_EQ(page.records.size(), static_cast<std::size_t>(c.size)) << c.end << "/" << c.count;
-    if (c.first) EXPECT_EQ(page.records.front()["text"], c.first);
+    if (c.first) {
+      EXPECT_EQ(page.records.front()["text"], c.first);
+    }
   }
   const auto empty = bf::_read_archive_page("other", 5, 5);
   EXPECT_TRUE(empty.records.empty());
