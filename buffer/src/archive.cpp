@@ -198,17 +198,28 @@ std::optional<std::int64_t> _archive_index_offset(std::string_view buffername,
   }
 }
 
-bool _rebuild_archive_index(std::string_view buffername) {
-  const std::string record_path = _archive_path(buffername);
-  const std::string index_path = _archive_index_path(buffername);
+namespace {
+
+struct ArchivePaths {
+  std::string records;
+  std::string index;
+};
+
+// Both file names of a buffer's archive, the folder made and the name made safe once.
+ArchivePaths archive_paths(std::string_view buffername) {
+  const std::string stem = _archive_dir() + "/" + _safe_archive_name(buffername);
+  return {stem + ".jsonl", stem + ".idx"};
+}
+
+bool rebuild_index(const ArchivePaths& paths) {
   try {
-    if (!detail::path_exists(record_path)) {
-      core::file_put_contents(index_path, "");
+    if (!detail::path_exists(paths.records)) {
+      core::file_put_contents(paths.index, "");
       return true;
     }
-    FileHandle records = detail::open_for_reading(record_path);
+    FileHandle records = detail::open_for_reading(paths.records);
     if (!records.valid()) return false;
-    detail::replace_file_with(index_path,
+    detail::replace_file_with(paths.index,
                               [&records](int out) { return scan_index(records.get(), out); });
     return true;
   } catch (const std::runtime_error&) {
@@ -216,31 +227,44 @@ bool _rebuild_archive_index(std::string_view buffername) {
   }
 }
 
-void _ensure_archive_index(std::string_view buffername) {
-  const std::string index_path = _archive_index_path(buffername);
-  const std::string record_path = _archive_path(buffername);
-  const std::int64_t record_size = detail::regular_file_size(record_path).value_or(0);
-  const std::int64_t index_size = detail::regular_file_size(index_path).value_or(-1);
+void ensure_index(const ArchivePaths& paths) {
+  const std::int64_t record_size = detail::regular_file_size(paths.records).value_or(0);
+  const std::int64_t index_size = detail::regular_file_size(paths.index).value_or(-1);
   if (record_size == 0) {
-    if (index_size != 0) core::file_put_contents(index_path, "");
+    if (index_size != 0) core::file_put_contents(paths.index, "");
     return;
   }
   if (index_size <= 0 || index_size % ARCHIVE_INDEX_ENTRY_WIDTH != 0) {
-    _rebuild_archive_index(buffername);
+    rebuild_index(paths);
     return;
   }
-  const std::int64_t entries = index_size / ARCHIVE_INDEX_ENTRY_WIDTH;
-  const std::optional<std::int64_t> last = _archive_index_offset(buffername, entries - 1);
-  if (!last || *last >= record_size) _rebuild_archive_index(buffername);
+  std::optional<std::int64_t> last;
+  FileHandle index = detail::open_for_reading(paths.index);
+  if (index.valid()) {
+    char entry[ENTRY_WIDTH];
+    if (detail::read_at(index.get(), entry, ENTRY_WIDTH, index_size - ARCHIVE_INDEX_ENTRY_WIDTH)) {
+      last = parse_index_entry(std::string_view(entry, ENTRY_WIDTH));
+    }
+  }
+  if (!last || *last >= record_size) rebuild_index(paths);
 }
+
+}  // namespace
+
+bool _rebuild_archive_index(std::string_view buffername) {
+  return rebuild_index(archive_paths(buffername));
+}
+
+void _ensure_archive_index(std::string_view buffername) { ensure_index(archive_paths(buffername)); }
 
 void _archive_buffer_item(std::string_view buffername, std::string_view item,
                           std::string_view itemid) {
   const auto started = std::chrono::steady_clock::now();
   try {
-    _ensure_archive_index(buffername);
-    const std::string record_path = _archive_path(buffername);
-    const std::string index_path = _archive_index_path(buffername);
+    const ArchivePaths paths = archive_paths(buffername);
+    ensure_index(paths);
+    const std::string& record_path = paths.records;
+    const std::string& index_path = paths.index;
 
     std::int64_t offset = 0;
     FileHandle records;
