@@ -120,7 +120,7 @@ std::string apply_rules_one_by_one(const std::vector<translation::LanguageRule>&
 
 void BM_TranslateMissNaive(benchmark::State& state) {
   const auto data = large_language_text();
-  const translation::LanguageRuleSet rules(*data);
+  const std::vector<translation::LanguageRule> rules = translation::LanguageRuleSet(*data).rules();
   long n = 0;
   for (auto _ : state) {
     const std::string text = new_text(n++);
@@ -129,7 +129,7 @@ void BM_TranslateMissNaive(benchmark::State& state) {
     if (compiled->terms.find(common::to_lower(text)) == nullptr) {
       if (auto placeholder = variable_translation::apply(text, *compiled)) result = *placeholder;
     }
-    if (result.empty()) result = apply_rules_one_by_one(rules.rules(), text);
+    if (result.empty()) result = apply_rules_one_by_one(rules, text);
     benchmark::DoNotOptimize(result);
   }
   state.SetItemsProcessed(state.iterations());
@@ -146,10 +146,10 @@ void BM_LanguageRulePass(benchmark::State& state) {
 BENCHMARK(BM_LanguageRulePass)->Unit(benchmark::kMicrosecond);
 
 void BM_LanguageRulePassNaive(benchmark::State& state) {
-  const translation::LanguageRuleSet rules(*large_language_text());
+  const std::vector<translation::LanguageRule> rules =
+      translation::LanguageRuleSet(*large_language_text()).rules();
   long n = 0;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(apply_rules_one_by_one(rules.rules(), new_text(n++)));
+  for (auto _ : state) benchmark::DoNotOptimize(apply_rules_one_by_one(rules, new_text(n++)));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LanguageRulePassNaive)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,12 @@ namespace {
 
 constexpr std::string_view SUBSTRING_MARKER = "substr";
 
+// Flags in the top bits of a rule's line offset.
+constexpr std::uint64_t SUBSTRING_RULE = std::uint64_t{1} << 63;
+constexpr std::uint64_t LOWERED_KEY_KEPT = std::uint64_t{1} << 62;
+constexpr std::uint64_t SIDE_REPEATED = std::uint64_t{1} << 61;
+constexpr std::uint64_t LINE_OFFSET = SIDE_REPEATED - 1;
+
 // Splits at every "=", no escape, nothing trimmed; stops counting past four fields, which are
 // ignored all the same.
 std::size_t split_fields(std::string_view line, std::array<std::string_view, 4>& fields) {
@@ -27,44 +33,132 @@ std::size_t split_fields(std::string_view line, std::array<std::string_view, 4>&
   }
 }
 
+void fold_ascii(std::string_view text, std::string& out) {
+  out.assign(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
 }  // namespace
 
-LanguageRuleSet::LanguageRuleSet(std::string_view data) {
-  std::size_t start = 0;
-  while (start <= data.size()) {
-    std::size_t end = data.find('\n', start);
-    if (end == std::string_view::npos) end = data.size();
-    const std::string_view line = data.substr(start, end - start);
-    start = end + 1;
-    if (line.empty()) continue;
-    std::array<std::string_view, 4> fields;
-    const std::size_t count = split_fields(line, fields);
-    if (count == 2) {
-      rules_.push_back({true, common::to_lower(fields[0]), std::string(fields[1])});
-    } else if (count == 3 && fields[2] == SUBSTRING_MARKER) {
-      rules_.push_back({false, std::string(fields[0]), std::string(fields[1])});
-    }
-  }
+LanguageRuleSet::LanguageRuleSet(std::string_view data)
+    : LanguageRuleSet(std::make_shared<const std::string>(data)) {}
+
+LanguageRuleSet::LanguageRuleSet(std::shared_ptr<const std::string> data)
+    : text_(data ? std::move(data) : std::make_shared<const std::string>()) {
+  const std::string_view text = *text_;
+  rules_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
 
   // The matcher compares code points; a side that is empty or not well-formed UTF-8 can occur
   // in a text where a code point search would not see it, so it is tried on every text.
   std::vector<std::u32string> matched_sides;
-  for (std::size_t i = 0; i < rules_.size(); ++i) {
-    const auto index = static_cast<std::uint32_t>(i);
-    const LanguageRule& rule = rules_[i];
-    if (rule.is_exact) {
-      exact_rules_[rule.left].push_back(index);
-    } else if (!rule.left.empty() && common::is_valid_utf8(rule.left)) {
-      matched_substring_rules_.push_back(index);
-      matched_sides.push_back(common::to_code_points(rule.left));
-    } else {
-      unmatched_substring_rules_.push_back(index);
+  std::string lowered;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    const std::uint64_t line_offset = start;
+    start = end + 1;
+    if (line.empty()) continue;
+    std::array<std::string_view, 4> fields;
+    const std::size_t count = split_fields(line, fields);
+    const auto index = static_cast<std::uint32_t>(rules_.size());
+    if (count == 2) {
+      const std::string_view left = fields[0];
+      std::uint64_t flags = 0;
+      std::string_view key = left;
+      if (variable_translation::detail::is_ascii(left)) {
+        fold_ascii(left, lowered);
+      } else {
+        lowered = common::to_lower(left);
+        key = lowered_copies_.copy(lowered);
+        lowered_keys_.emplace_back(index, key);
+        flags |= LOWERED_KEY_KEPT;
+      }
+      rules_.push_back(line_offset | flags);
+      auto same_side = [&](std::uint32_t rule) {
+        return variable_translation::detail::equals_folded(key_of(rule), lowered);
+      };
+      const std::optional<std::uint32_t> first = first_exact_rules_.insert_unique(
+          variable_translation::detail::folded_hash(lowered), index, same_side);
+      if (first) {
+        repeated_exact_rules_.emplace_back(*first, index);
+        rules_[*first] |= SIDE_REPEATED;
+      }
+    } else if (count == 3 && fields[2] == SUBSTRING_MARKER) {
+      rules_.push_back(line_offset | SUBSTRING_RULE);
+      const std::string_view left = fields[0];
+      if (!left.empty() && common::is_valid_utf8(left)) {
+        matched_substring_rules_.push_back(index);
+        matched_sides.push_back(common::to_code_points(left));
+      } else {
+        unmatched_substring_rules_.push_back(index);
+      }
     }
   }
+  // Appended in rule order, so sorting by the first rule keeps each side's rules ascending.
+  std::stable_sort(repeated_exact_rules_.begin(), repeated_exact_rules_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   matcher_ = std::make_unique<const variable_translation::detail::AnchorMatcher>(matched_sides);
 }
 
 LanguageRuleSet::~LanguageRuleSet() = default;
+
+bool LanguageRuleSet::is_substring_rule(std::uint32_t rule) const {
+  return (rules_[rule] & SUBSTRING_RULE) != 0;
+}
+
+std::string_view LanguageRuleSet::left_of(std::uint32_t rule) const {
+  const std::string_view rest = std::string_view(*text_).substr(rules_[rule] & LINE_OFFSET);
+  return rest.substr(0, rest.find('='));
+}
+
+std::string_view LanguageRuleSet::right_of(std::uint32_t rule) const {
+  const std::string_view rest = std::string_view(*text_).substr(rules_[rule] & LINE_OFFSET);
+  const std::size_t begin = rest.find('=') + 1;
+  // An exact rule's line has no other "=", a substring rule's has one more.
+  const std::size_t end = rest.find(is_substring_rule(rule) ? '=' : '\n', begin);
+  return rest.substr(begin, end == std::string_view::npos ? rest.npos : end - begin);
+}
+
+std::string_view LanguageRuleSet::key_of(std::uint32_t rule) const {
+  if ((rules_[rule] & LOWERED_KEY_KEPT) == 0) return left_of(rule);
+  auto it = std::lower_bound(lowered_keys_.begin(), lowered_keys_.end(), rule,
+                             [](const auto& entry, std::uint32_t r) { return entry.first < r; });
+  return it->second;
+}
+
+std::optional<std::uint32_t> LanguageRuleSet::next_exact_rule(std::string_view lowered,
+                                                              std::uint32_t from) const {
+  auto same_side = [&](std::uint32_t rule) {
+    return variable_translation::detail::equals_folded(key_of(rule), lowered);
+  };
+  const std::optional<std::uint32_t> first =
+      first_exact_rules_.find(variable_translation::detail::folded_hash(lowered), same_side);
+  if (!first || *first >= from) return first;
+  if ((rules_[*first] & SIDE_REPEATED) == 0) return std::nullopt;
+  auto it = std::lower_bound(repeated_exact_rules_.begin(), repeated_exact_rules_.end(),
+                             std::pair{*first, from});
+  if (it == repeated_exact_rules_.end() || it->first != *first) return std::nullopt;
+  return it->second;
+}
+
+std::vector<LanguageRule> LanguageRuleSet::rules() const {
+  std::vector<LanguageRule> out;
+  out.reserve(rules_.size());
+  std::string lowered;
+  for (std::uint32_t i = 0; i < rules_.size(); ++i) {
+    if (is_substring_rule(i)) {
+      out.push_back({false, std::string(left_of(i)), std::string(right_of(i))});
+      continue;
+    }
+    fold_ascii(key_of(i), lowered);
+    out.push_back({true, lowered, std::string(right_of(i))});
+  }
+  return out;
+}
 
 std::string LanguageRuleSet::apply(std::string text) const {
   std::string lowered = common::to_lower(text);
@@ -102,20 +196,18 @@ std::string LanguageRuleSet::apply(std::string text, std::string lowered) const 
   };
 
   while (true) {
-    std::uint32_t exact = END;
-    if (auto it = exact_rules_.find(lowered); it != exact_rules_.end()) {
-      auto found = std::lower_bound(it->second.begin(), it->second.end(), from);
-      if (found != it->second.end()) exact = *found;
-    }
+    const std::uint32_t exact = next_exact_rule(lowered, from).value_or(END);
     while (next_candidate < candidates.size() && candidates[next_candidate] < from) {
       ++next_candidate;
     }
 
     if (next_candidate < candidates.size() && candidates[next_candidate] < exact) {
-      const LanguageRule& rule = rules_[candidates[next_candidate]];
-      from = candidates[next_candidate] + 1;
-      if (replacement_grows_past(text, rule.left, rule.right, MAX_RULE_TEXT_SIZE)) continue;
-      std::string replaced = replace_all(text, rule.left, rule.right);
+      const std::uint32_t rule = candidates[next_candidate];
+      from = rule + 1;
+      const std::string_view left = left_of(rule);
+      const std::string_view right = right_of(rule);
+      if (replacement_grows_past(text, left, right, MAX_RULE_TEXT_SIZE)) continue;
+      std::string replaced = replace_all(text, left, right);
       if (replaced != text) {
         text = std::move(replaced);
         text_changed();
@@ -123,10 +215,10 @@ std::string LanguageRuleSet::apply(std::string text, std::string lowered) const 
       continue;
     }
     if (exact == END) return text;
-    const LanguageRule& rule = rules_[exact];
     from = exact + 1;
-    if (rule.right != text) {
-      text = rule.right;
+    const std::string_view right = right_of(exact);
+    if (right != text) {
+      text = right;
       text_changed();
     }
   }

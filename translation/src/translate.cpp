@@ -20,7 +20,7 @@ std::shared_ptr<const LanguageRuleSet> language_rules_for(const LanguageText& da
   static std::shared_ptr<const LanguageRuleSet> rules;
   std::lock_guard lock(mutex);
   if (!rules || rules_source != data) {
-    rules = std::make_shared<const LanguageRuleSet>(data ? std::string_view(*data) : "");
+    rules = std::make_shared<const LanguageRuleSet>(data);
     rules_source = data;
   }
   return rules;

@@ -21,7 +21,7 @@ struct RuleSet {
 std::string term_translation(const std::string& value, const RuleSet& set) {
   if (set.terms == nullptr) return value;
   const std::string lowered = common::to_lower(value);
-  if (const std::string* term = set.terms->find(lowered)) return *term;
+  if (const std::string_view* term = set.terms->find(lowered)) return std::string(*term);
   if (set.suffix_terms != nullptr) {
     for (const auto& [key, translation] : *set.suffix_terms) {
       if (!std::string_view(lowered).ends_with(key)) continue;

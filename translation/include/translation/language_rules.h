@@ -5,13 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/export.h"
 #include "variable_translation/anchor_matcher.h"
+#include "variable_translation/key_index.h"
 
 TARNWICK_EXPORT_BEGIN
 namespace translation {
@@ -29,16 +31,21 @@ struct LanguageRule {
 };
 
 // Reads a language text into rules. Parsed once per loaded text; read-only afterwards, so any
-// number of threads may share one.
+// number of threads may share one. The rules are kept as places in the text, which the set
+// holds, so a large text costs little more than itself.
 class LanguageRuleSet {
  public:
+  // Reads a copy of the text.
   explicit LanguageRuleSet(std::string_view data);
+  // Reads the text in place and holds it; an absent text has no rules.
+  explicit LanguageRuleSet(std::shared_ptr<const std::string> data);
   ~LanguageRuleSet();
   LanguageRuleSet(const LanguageRuleSet&) = delete;
   LanguageRuleSet& operator=(const LanguageRuleSet&) = delete;
 
-  // Every rule in file order.
-  const std::vector<LanguageRule>& rules() const { return rules_; }
+  // Every rule in file order, as copies.
+  std::vector<LanguageRule> rules() const;
+  std::size_t size() const { return rules_.size(); }
 
   // Applies every rule in file order to the text, each to the text as the rules before it left
   // it: an exact rule replaces a text equal to its English side in any letter case, a
@@ -48,11 +55,27 @@ class LanguageRuleSet {
   std::string apply(std::string text, std::string lowered) const;
 
  private:
+  bool is_substring_rule(std::uint32_t rule) const;
+  // The English side as written, and the translation, as views of the text.
+  std::string_view left_of(std::uint32_t rule) const;
+  std::string_view right_of(std::uint32_t rule) const;
+  // The lower-cased English side of an exact rule, or for an ASCII one the side as written,
+  // which compares folded.
+  std::string_view key_of(std::uint32_t rule) const;
+  // The first exact rule from `from` on whose English side lower-cased is `lowered`.
+  std::optional<std::uint32_t> next_exact_rule(std::string_view lowered, std::uint32_t from) const;
   std::vector<std::uint32_t> substring_candidates(std::string_view text) const;
 
-  std::vector<LanguageRule> rules_;
-  // Lower-cased English side to the indices of its exact rules, ascending.
-  std::unordered_map<std::string, std::vector<std::uint32_t>> exact_rules_;
+  std::shared_ptr<const std::string> text_;
+  // Per rule, in file order: where its line starts in the text, and flags in the top bits.
+  std::vector<std::uint64_t> rules_;
+  // The first exact rule of each lower-cased English side, by that side.
+  variable_translation::detail::IdTable first_exact_rules_;
+  // (first exact rule of a side, a later exact rule of the same side), ascending.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> repeated_exact_rules_;
+  // Lower-cased English sides of the exact rules that are not ASCII, by rule, ascending.
+  std::vector<std::pair<std::uint32_t, std::string_view>> lowered_keys_;
+  variable_translation::detail::TextArena lowered_copies_;
   // Indices of the substring rules the matcher finds (its pattern k is the English side of
   // rule matched_substring_rules_[k]), and of those tried on every text; both ascending.
   std::vector<std::uint32_t> matched_substring_rules_;

@@ -2,47 +2,105 @@
 // The compiled rules of one language text and the one-entry cache that hands them out.
 
 #include <cstddef>
-#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "common/export.h"
 #include "variable_translation/anchor_matcher.h"
+#include "variable_translation/key_index.h"
 #include "variable_translation/rule.h"
 
 TARNWICK_EXPORT_BEGIN
 namespace variable_translation {
 
 // Plain terms: lower-cased English text to translation, iterated in order of first appearance.
+// Keys and values are views: of the language text the terms were made for (which they hold),
+// or of their own copies. A key read from that text in ASCII is kept as written and compared
+// as its lower-casing, so a large text needs no lower-cased copy of its keys.
 class Terms {
  public:
-  using Entry = std::pair<std::string, std::string>;
+  // Iterating gives each key lower-cased and its value.
+  using Entry = std::pair<std::string, std::string_view>;
+  class const_iterator;
 
-  // Keeps the first value given for a key; returns false when the key was already there.
-  bool insert(std::string key, std::string value);
+  Terms() = default;
+  // Terms whose keys and values may be views of `text`.
+  explicit Terms(std::shared_ptr<const std::string> text) : text_(std::move(text)) {}
+  Terms(Terms&&) noexcept = default;
+  Terms& operator=(Terms&&) noexcept = default;
+
+  // Keeps the first value given for a key; returns false when the key was already there. What
+  // is not part of the held text is copied.
+  bool insert(std::string_view key, std::string_view value);
+  // The same for the lower-casing of an ASCII key, given as written.
+  bool insert_ascii_as_written(std::string_view ascii_key, std::string_view value);
+  // Room for this many entries; the index grows as they come.
+  void reserve(std::size_t count);
 
   // The translation of an already lower-cased key, or nullptr.
-  const std::string* find(std::string_view lowered_key) const;
+  const std::string_view* find(std::string_view lowered_key) const;
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
-  std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+  const_iterator begin() const;
+  const_iterator end() const;
 
  private:
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const {
-      return std::hash<std::string_view>{}(key);
-    }
+  struct Stored {
+    std::string_view value;
+    const char* key;
+    std::size_t key_size : 63;
+    std::size_t folded : 1;  // the key is ASCII as written and stands for its lower-casing
+
+    std::string_view key_view() const { return {key, key_size}; }
+    bool has_key(std::string_view lowered) const;
+    std::string lowered_key() const;
   };
-  std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
+
+  bool add(std::string_view key, bool folded, std::string_view value);
+  std::string_view kept(std::string_view text);
+
+  std::shared_ptr<const std::string> text_;
+  std::vector<Stored> entries_;
+  detail::IdTable index_;
+  detail::TextArena copies_;
 };
+
+class Terms::const_iterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = Entry;
+  using reference = Entry;
+  using pointer = void;
+  using difference_type = std::ptrdiff_t;
+
+  const_iterator() = default;
+  Entry operator*() const { return {at_->lowered_key(), at_->value}; }
+  const_iterator& operator++() {
+    ++at_;
+    return *this;
+  }
+  const_iterator operator++(int) {
+    const_iterator before = *this;
+    ++at_;
+    return before;
+  }
+  bool operator==(const const_iterator&) const = default;
+
+ private:
+  friend class Terms;
+  explicit const_iterator(const Stored* at) : at_(at) {}
+  const Stored* at_ = nullptr;
+};
+
+inline Terms::const_iterator Terms::begin() const { return const_iterator(entries_.data()); }
+inline Terms::const_iterator Terms::end() const {
+  return const_iterator(entries_.data() + entries_.size());
+}
 
 // Never changed once built, so any number of threads may read one at the same time.
 class Rules {
