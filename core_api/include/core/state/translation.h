@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -143,8 +144,81 @@ class SharedLanguageText {
   Text text_;
 };
 
-// Finished translations, keyed by the text exactly as it was passed in. Split into shards with
-// a lock each, so that threads looking up different texts seldom meet on one lock.
+namespace detail {
+
+// A lock for data that many threads read and few change. A reader counts itself in a slot that
+// other readers seldom share, and only reads the line every reader reads, so readers on
+// different cores never take a cache line from each other; a writer waits until every slot is
+// empty and keeps new readers out meanwhile.
+class ReadMostlyLock {
+ public:
+  ReadMostlyLock() = default;
+  ReadMostlyLock(const ReadMostlyLock&) = delete;
+  ReadMostlyLock& operator=(const ReadMostlyLock&) = delete;
+
+  // Gives the slot to hand back to unlock_shared.
+  std::size_t lock_shared() {
+    const std::size_t slot = slot_of_this_thread();
+    std::atomic<std::uint32_t>& readers = slots_[slot].readers;
+    while (true) {
+      readers.fetch_add(1, std::memory_order_seq_cst);
+      if (!writing_.load(std::memory_order_seq_cst)) return slot;
+      // A writer is in or on its way: step back until it is done.
+      readers.fetch_sub(1, std::memory_order_release);
+      while (writing_.load(std::memory_order_acquire)) std::this_thread::yield();
+    }
+  }
+  void unlock_shared(std::size_t slot) {
+    slots_[slot].readers.fetch_sub(1, std::memory_order_release);
+  }
+
+  class SharedGuard {
+   public:
+    explicit SharedGuard(ReadMostlyLock& lock) : lock_(lock), slot_(lock.lock_shared()) {}
+    ~SharedGuard() { lock_.unlock_shared(slot_); }
+    SharedGuard(const SharedGuard&) = delete;
+    SharedGuard& operator=(const SharedGuard&) = delete;
+
+   private:
+    ReadMostlyLock& lock_;
+    std::size_t slot_;
+  };
+
+  void lock() {
+    writers_.lock();
+    writing_.store(true, std::memory_order_seq_cst);
+    for (const Slot& slot : slots_) {
+      while (slot.readers.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+    }
+  }
+  void unlock() {
+    writing_.store(false, std::memory_order_release);
+    writers_.unlock();
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 64;
+  struct alignas(64) Slot {
+    std::atomic<std::uint32_t> readers{0};
+  };
+
+  // Threads take the slots in turn; two threads that share one still count correctly.
+  static std::size_t slot_of_this_thread() {
+    static std::atomic<std::size_t> next_slot{0};
+    thread_local std::size_t slot = kSlots;  // constant-initialised: no guard on each call
+    if (slot == kSlots) slot = next_slot.fetch_add(1, std::memory_order_relaxed) % kSlots;
+    return slot;
+  }
+
+  std::array<Slot, kSlots> slots_;
+  alignas(64) std::atomic<bool> writing_{false};
+  std::mutex writers_;
+};
+
+}  // namespace detail
+
+// Finished translations, keyed by the text exactly as it was passed in. A hit only reads shared
+// memory (see ReadMostlyLock), so translate scales with the threads that ask for cached texts.
 class TranslationCache {
  public:
   TranslationCache() = default;
@@ -152,63 +226,46 @@ class TranslationCache {
   TranslationCache& operator=(const TranslationCache&) = delete;
 
   std::optional<std::string> find(std::string_view key) const {
-    const Shard& shard = shard_for(key);
-    std::lock_guard lock(shard.mutex);
-    auto it = shard.entries.find(key);
-    if (it == shard.entries.end()) return std::nullopt;
+    detail::ReadMostlyLock::SharedGuard lock(lock_);
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return std::nullopt;
     return it->second;
   }
   bool contains(std::string_view key) const {
-    const Shard& shard = shard_for(key);
-    std::lock_guard lock(shard.mutex);
-    return shard.entries.find(key) != shard.entries.end();
+    detail::ReadMostlyLock::SharedGuard lock(lock_);
+    return entries_.find(key) != entries_.end();
   }
   void store(std::string key, std::string value) {
-    Shard& shard = shard_for(key);
-    std::lock_guard lock(shard.mutex);
-    auto [it, inserted] = shard.entries.insert_or_assign(std::move(key), std::move(value));
+    std::lock_guard lock(lock_);
+    auto [it, inserted] = entries_.insert_or_assign(std::move(key), std::move(value));
     if (inserted) size_.fetch_add(1, std::memory_order_relaxed);
   }
   // Empties the cache first when it holds more than `limit` entries, so it never grows past
-  // limit + 1 (plus one entry per other thread storing at the same moment).
+  // limit + 1.
   void store_bounded(std::string key, std::string value, std::size_t limit) {
-    if (size_.load(std::memory_order_relaxed) > limit) clear();
-    store(std::move(key), std::move(value));
+    std::lock_guard lock(lock_);
+    if (entries_.size() > limit) entries_.clear();
+    entries_.insert_or_assign(std::move(key), std::move(value));
+    size_.store(entries_.size(), std::memory_order_relaxed);
   }
   void clear() {
-    for (Shard& shard : shards_) {
-      std::lock_guard lock(shard.mutex);
-      size_.fetch_sub(shard.entries.size(), std::memory_order_relaxed);
-      shard.entries.clear();
-    }
+    std::lock_guard lock(lock_);
+    entries_.clear();
+    size_.store(0, std::memory_order_relaxed);
   }
   std::size_t size() const { return size_.load(std::memory_order_relaxed); }
   bool empty() const { return size() == 0; }
 
  private:
-  static constexpr std::size_t kShards = 64;
-
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const {
       return std::hash<std::string_view>{}(text);
     }
   };
-  // One cache line each, so that two threads never write the same line through two shards.
-  struct alignas(64) Shard {
-    mutable std::mutex mutex;
-    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> entries;
-  };
 
-  // The top bits of a mixed hash, independent of the bits the shard's own table uses.
-  static std::size_t shard_index(std::string_view key) {
-    const std::uint64_t mixed = std::uint64_t{Hash{}(key)} * 0x9E3779B97F4A7C15ULL;
-    return static_cast<std::size_t>(mixed >> 58);
-  }
-  const Shard& shard_for(std::string_view key) const { return shards_[shard_index(key)]; }
-  Shard& shard_for(std::string_view key) { return shards_[shard_index(key)]; }
-
-  std::array<Shard, kShards> shards_;
+  mutable detail::ReadMostlyLock lock_;
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> entries_;
   std::atomic<std::size_t> size_{0};
 };
 
