@@ -197,7 +197,8 @@ class ReadMostlyLock {
   }
 
  private:
-  static constexpr std::size_t kSlots = 64;
+  // Enough for the threads that translate at once; a writer reads every slot.
+  static constexpr std::size_t kSlots = 16;
   struct alignas(64) Slot {
     std::atomic<std::uint32_t> readers{0};
   };
