@@ -43,7 +43,9 @@ TEST(FoldedKeys, OnlyAsciiCapitalsFold) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(equals_folded(c.text, c.lowered), c.equal) << c.text << " / " << c.lowered;
-    if (c.equal) EXPECT_EQ(folded_hash(c.text), folded_hash(c.lowered)) << c.text;
+    if (c.equal) {
+      EXPECT_EQ(folded_hash(c.text), folded_hash(c.lowered)) << c.text;
+    }
     EXPECT_EQ(equal_when_folded(c.lowered, c.text), c.equal || equals_folded(c.lowered, c.text))
         << c.text;
   }
