@@ -18,6 +18,7 @@
 #include "input/operations.h"
 #include "inventory/operations.h"
 #include "joystick/operations.h"
+#include "key_script.h"
 #include "modules.h"
 
 namespace core_standin {
@@ -88,6 +89,8 @@ void use_inventory() {
 }  // namespace
 
 void main() {
+  // An empty key script ends the game before it begins: start-up alone, to main and back.
+  if (key_script_finished()) return;
   load_buffer_snapshot();
   const auto create_buffer = bind<buffer::operations::create_buffer>("buffer");
   create_buffer("all", "");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <deque>
 #include <sstream>
+#include <stdexcept>
 
 namespace core_standin {
 
@@ -62,6 +63,9 @@ void feed_key_script() {
   if (step.rfind("type:", 0) == 0) return;  // waits for a prompt to take it
   s.steps.pop_front();
   if (step == "wait") return;
+  // The two ways a game ends badly, for the tests of what runs at process end.
+  if (step == "exit") std::exit(EXIT_FAILURE);
+  if (step == "throw") throw std::runtime_error("the key script ended the game with an error");
   const SDL_Keycode key = SDL_GetKeyFromName(step.c_str());
   if (key != SDLK_UNKNOWN) push_key(key);
 }

@@ -12,7 +12,7 @@ bool key_script_active();
 
 // Called at the start of every event pump: pushes the next key (down and up) when its turn has
 // come. Once the script is spent it pushes Escape on every turn, so every open menu closes, and
-// key_script_finished() turns true.
+// key_script_finished() turns true. The steps "exit" and "throw" end the process or raise here.
 void feed_key_script();
 
 bool key_script_finished();

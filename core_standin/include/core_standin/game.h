@@ -5,7 +5,9 @@
 // Speech goes to standard output. The environment variable TARNWICK_STANDIN_KEYS holds a key
 // script that drives it without a player: key names separated by blanks (SDL's names, such as
 // "Down" or "Return"), "type:<word>" to type a word into the open prompt and accept it with
-// Enter, and "wait" for one step. When the script ends the game ends.
+// Enter, "wait" for one step, and "exit" or "throw" to end the game as a failing core would
+// (std::exit with a failure status, or an exception out of main). When the script ends the game
+// ends.
 
 #include "common/export.h"
 

@@ -70,9 +70,9 @@ TEST_F(Program, RunsTheCoreAndAsksForOverridesTwiceAfterANormalReturn) {
 
 TEST_F(Program, PlaysThroughTheModulesFromTheMainMenu) {
   // Chat through the prompt, read it back from the buffers, use the inventory, quit.
-  const ProgramRun result = run(
-      "wait Return type:hello wait Down Return Left Right Home Escape Down Return Right Escape "
-      "Down Return");
+  const ProgramRun result =
+      run("wait Return type:hello wait Down Return Left Right Home Escape Down Return Right Escape "
+          "Down Return");
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_THAT(result.output, HasSubstr("Main menu\nWrite a chat message\n"));
   EXPECT_THAT(result.output, HasSubstr("You: hello\n"));
@@ -80,6 +80,39 @@ TEST_F(Program, PlaysThroughTheModulesFromTheMainMenu) {
   EXPECT_THAT(result.output, HasSubstr("9mm ammo: 40."));
   EXPECT_THAT(result.output, HasSubstr("Quit\nGoodbye.\n"));
   EXPECT_TRUE(fs::exists(folder() / "data" / "buffers3.dat"));
+}
+
+TEST_F(Program, MessagesOfOneSessionAreReadAtTheNextStart) {
+  ASSERT_EQ(run("wait Return type:first wait Down Return Escape Down Down Down Return").status, 0);
+  const ProgramRun second = run("wait Down Return Left Right Home Escape Down Down Return");
+  EXPECT_EQ(second.status, 0) << second.output;
+  EXPECT_THAT(second.output, HasSubstr("General_Chats. 1\nYou: first."));
+}
+
+// However the game ends, start-up's hook runs, then the buffers' hook saves what was written.
+TEST_F(Program, ExitHooksRunAfterANormalReturnAnExitAndAnError) {
+  struct Case {
+    const char* ending;
+    bool fails;
+    const char* overrides_asked;
+  };
+  const Case cases[] = {
+      {"Escape Down Down Down Return", false,
+       "Goodbye.\n[core] has_pending_overrides\n[core] has_pending_overrides\n"},
+      {"exit", true, "[core] has_pending_overrides\n"},
+      {"throw", true, "[core] has_pending_overrides\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    fs::remove_all(folder() / "data");
+    const ProgramRun result = run(std::string("wait Return type:saved wait ") + c.ending);
+    EXPECT_EQ(result.status != 0, c.fails) << result.output;
+    EXPECT_THAT(result.output, HasSubstr(c.overrides_asked));
+    EXPECT_THAT(result.output, Not(HasSubstr("[core] has_pending_overrides\n[core] "
+                                             "has_pending_overrides\n[core] has_pending")));
+    EXPECT_THAT(common::testing::read_file(folder() / "data" / "buffers3.dat"),
+                HasSubstr("You: saved"));
+  }
 }
 
 TEST_F(Program, AMissingModuleEndsStartUpBeforeTheCoreRuns) {
