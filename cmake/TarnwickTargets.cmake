@@ -70,12 +70,16 @@ function(tarnwick_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # The environment list travels as one property value, so its separators must be escaped.
-  set(environment "TARNWICK_LIB_DIR=${CMAKE_LIBRARY_OUTPUT_DIRECTORY}" ${ARG_ENVIRONMENT})
-  string(REPLACE ";" "\\;" environment "${environment}")
+  # Test discovery cannot hand CTest a property that holds a list (only the first VAR=value
+  # would arrive), so further variables reach the tests through `cmake -E env`, which runs both
+  # the discovery and every test.
+  if(ARG_ENVIRONMENT)
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${ARG_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${environment}"
+    PROPERTIES ENVIRONMENT "TARNWICK_LIB_DIR=${CMAKE_LIBRARY_OUTPUT_DIRECTORY}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
