@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -379,8 +380,10 @@ void BM_LoadLanguageFile50MB(benchmark::State& state) {
   set_up_language(std::make_shared<const std::string>("small=pequeno\n"));
   const std::size_t base = start_counting();
   for (auto _ : state) {
+    std::string read = read_file(path);
+    std::optional<std::string> repaired = translation::repaired_if_mis_read(read);
     core::globals().lngdata =
-        std::make_shared<const std::string>(translation::repair_language_text(read_file(path)));
+        std::make_shared<const std::string>(repaired ? std::move(*repaired) : std::move(read));
     core::globals().transcache.clear();
     benchmark::DoNotOptimize(translation::translate("Nothing translates this text"));
     state.PauseTiming();

@@ -1,6 +1,7 @@
 // Loading the language file through the game core's cipher and file operations.
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "core/cipher.h"
@@ -46,13 +47,15 @@ std::shared_ptr<const std::string> load_language_file() {
   }
 
   try {
-    const std::string raw_language_data = core::file_get_contents(path, "r", "utf-8");
-    auto repaired = std::make_shared<const std::string>(repair_language_text(raw_language_data));
-    state.lngdata.store(repaired);
-    loaded = repaired;
-    if (holds_plain_content && *repaired != raw_language_data) {
-      core::file_put_contents(path, *repaired);
-    }
+    std::string raw_language_data = core::file_get_contents(path, "r", "utf-8");
+    // A language file is large: the text read is kept as it is unless it needs repair.
+    std::optional<std::string> repaired = repaired_if_mis_read(raw_language_data);
+    const bool was_repaired = repaired.has_value();
+    auto text = std::make_shared<const std::string>(was_repaired ? std::move(*repaired)
+                                                                 : std::move(raw_language_data));
+    state.lngdata.store(text);
+    loaded = text;
+    if (holds_plain_content && was_repaired) core::file_put_contents(path, *text);
   } catch (...) {
   }
 

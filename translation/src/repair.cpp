@@ -46,8 +46,13 @@ std::size_t count_markers(std::string_view text) {
 std::size_t _mojibake_score(std::string_view text) { return count_markers(text); }
 
 std::string repair_language_text(std::string_view text) {
+  std::optional<std::string> repaired = repaired_if_mis_read(text);
+  return repaired ? std::move(*repaired) : std::string(text);
+}
+
+std::optional<std::string> repaired_if_mis_read(std::string_view text) {
   std::size_t best_score = _mojibake_score(text);
-  if (best_score == 0) return std::string(text);
+  if (best_score == 0) return std::nullopt;
   std::optional<std::string> best;
   for (CodePage page : {CodePage::latin_1, CodePage::cp1252, CodePage::cp1256}) {
     // Always the given text: a repair undoes one mis-reading, never a chain of them.
@@ -59,7 +64,7 @@ std::string repair_language_text(std::string_view text) {
       best = std::move(candidate);
     }
   }
-  return best ? std::move(*best) : std::string(text);
+  return best;
 }
 
 }  // namespace translation

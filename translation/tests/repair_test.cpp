@@ -87,6 +87,7 @@ TEST(RepairLanguageText, UndoesOneMisReadingThroughTheRightCodePage) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(repair_language_text(u8(c.mis_read)), u8(c.original)) << c.name;
+    EXPECT_EQ(translation::repaired_if_mis_read(u8(c.mis_read)), u8(c.original)) << c.name;
   }
 }
 
@@ -108,6 +109,8 @@ TEST(RepairLanguageText, LeavesTextUnchangedWhenNoCodePageDoesBetter) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(repair_language_text(c.text), c.text) << c.name;
+    // Nothing to repair: the caller keeps its own text.
+    EXPECT_EQ(translation::repaired_if_mis_read(c.text), std::nullopt) << c.name;
   }
 }
 

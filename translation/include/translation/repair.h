@@ -27,6 +27,9 @@ std::size_t _mojibake_score(std::string_view text);
 
 // The text with one mis-reading undone, when that lowers the score; otherwise the text itself.
 std::string repair_language_text(std::string_view text);
+// The same, but nothing when the text stays as it is: a caller that holds the text keeps it
+// instead of a copy.
+std::optional<std::string> repaired_if_mis_read(std::string_view text);
 
 }  // namespace translation
 TARNWICK_EXPORT_END
