@@ -8,6 +8,7 @@
 #include "core/events.h"
 #include "core/files.h"
 #include "core/globals.h"
+#include "core/rotation.h"
 #include "core/sound.h"
 #include "core/speech.h"
 #include "core/window.h"
@@ -22,6 +23,7 @@
 #include "game_loop.h"
 #include "sdl_input.h"
 #include "silent_sound.h"
+#include "standin_rotation.h"
 #include "stdout_speech.h"
 
 namespace core_standin {
@@ -90,6 +92,9 @@ void install() {
   state.writeprefs = [] {};
   state.sd = std::make_shared<FileSettingsStore>(SETTINGS_FILE_NAME);
   install_game_loop();
+  // Positional sound: no place of the stand-in's world silences ambience.
+  core::install_rotation(std::make_shared<StandinRotation>());
+  state.get_ignore_ambience_at = [](double, double, double) { return false; };
 }
 
 void shutdown() {
@@ -104,6 +109,7 @@ void shutdown() {
   core::install_cipher_service(nullptr);
   core::install_directory_service(nullptr);
   core::install_clipboard(nullptr);
+  core::install_rotation(nullptr);
   s.input.reset();
   if (s.window != nullptr) {
     SDL_DestroyWindow(s.window);

@@ -26,10 +26,12 @@ void SilentSound::load(const std::string& file) {
 }
 
 void SilentSound::play() {
+  paused_ = false;
   if (player_) player_->start(false);
 }
 
 void SilentSound::play_looped() {
+  paused_ = false;
   if (player_) player_->start(true);
 }
 
@@ -38,6 +40,11 @@ void SilentSound::stop() {
 }
 
 void SilentSound::fade(bool) { stop(); }
+
+void SilentSound::pause() {
+  paused_ = true;
+  if (player_) player_->stop();
+}
 
 std::shared_ptr<core::SoundObject> SilentSoundLayer::sound() {
   return std::make_shared<SilentSound>();

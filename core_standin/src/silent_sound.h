@@ -4,6 +4,7 @@
 
 #include "common/export.h"
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -41,15 +42,41 @@ class SilentSound : public core::SoundObject {
   double volume() const override { return volume_; }
   void set_volume(double volume) override { volume_ = volume; }
   core::SoundPlayer* player() override { return player_.get(); }
+  void pause() override;
+  bool paused() override { return paused_; }
+  void close() override { player_.reset(); }
 
  private:
   std::unique_ptr<SilentPlayer> player_;
   double volume_ = 0.0;
+  bool paused_ = false;
 };
 
+// Positional sounds are kept by handle with their object, so volumes and pauses read back.
 class SilentPool : public core::SoundPoolObject {
  public:
   void play_stationary(const std::string&, bool) override {}
+
+  core::PoolSound play_3d(const std::string& file, double, double, double, double, double,
+                          double, double, bool, bool, bool) override;
+  core::PoolSound play_extended_3d(const std::string& file, double, double, double, double,
+                                   double, double, double, double, double, double, double, double,
+                                   double, bool, double, double, double, double, bool,
+                                   bool) override;
+  void update_sound_3d(core::PoolSound, double, double, double) override {}
+  void update_sound_range_3d(core::PoolSound, double, double, double, double, double, double,
+                             double) override {}
+  void update_sound_start_values(core::PoolSound, double, double, double) override {}
+  void pause_sound(core::PoolSound sound) override;
+  void resume_sound(core::PoolSound sound) override;
+  void destroy_sound(core::PoolSound sound) override { sounds_.erase(sound); }
+  core::SoundObject* handle(core::PoolSound sound) override;
+
+ private:
+  core::PoolSound start(const std::string& file);
+
+  std::map<core::PoolSound, std::unique_ptr<SilentSound>> sounds_;
+  core::PoolSound next_ = 1;
 };
 
 class SilentListener : public core::Listener {

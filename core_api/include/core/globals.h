@@ -18,6 +18,7 @@
 #include "core/state/inventory.h"
 #include "core/state/menu.h"
 #include "core/state/network.h"
+#include "core/state/positional.h"
 #include "core/state/preferences.h"
 #include "core/state/prompt.h"
 #include "core/state/sound.h"
@@ -38,7 +39,8 @@ struct Globals : TranslationState,
                  MenuState,
                  DuckingState,
                  GameLoopState,
-                 BufferState {
+                 BufferState,
+                 PositionalState {
   Globals() = default;
   Globals(const Globals&) = delete;
   Globals& operator=(const Globals&) = delete;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/export.h"
+#include "core/pool_sound.h"
 #include "core/service_slot.h"
 
 TARNWICK_EXPORT_BEGIN
@@ -43,6 +44,11 @@ class SoundObject {
   virtual void set_3dposition(double /*x*/, double /*y*/, double /*z*/) {}
   virtual void set_pan(double /*pan*/) {}
   virtual void set_pitch(double /*pitch*/) {}
+  // Silences the sound where it stands; paused() reads true until it plays again.
+  virtual void pause() = 0;
+  virtual bool paused() = 0;
+  // Frees the sound; the object is not used again.
+  virtual void close() = 0;
 };
 
 class SoundPoolObject {
@@ -50,6 +56,38 @@ class SoundPoolObject {
   virtual ~SoundPoolObject() = default;
   // Plays the file once (or looped) without a position.
   virtual void play_stationary(const std::string& file, bool looping) = 0;
+
+  // Positional sound (see core/pool_sound.h for how a sound is named). The meaning of the flags
+  // and of the values that callers pass as zeros belongs to the pool.
+  //
+  // Starts the file at the source position x, y, z, heard from the listener position and
+  // angle theta.
+  virtual PoolSound play_3d(const std::string& file, double listener_x, double listener_y,
+                            double listener_z, double x, double y, double z, double theta,
+                            bool flag1, bool flag2, bool flag3) = 0;
+  // The same with the pool's further start values: v9 to v14, flag15, v16 to v18, the start
+  // pitch, flag20 and flag21 (named by their place among the 21 arguments).
+  virtual PoolSound play_extended_3d(const std::string& file, double listener_x,
+                                     double listener_y, double listener_z, double x, double y,
+                                     double z, double theta, double v9, double v10, double v11,
+                                     double v12, double v13, double v14, bool flag15, double v16,
+                                     double v17, double v18, double pitch, bool flag20,
+                                     bool flag21) = 0;
+  // Moves the sound to a new source position.
+  virtual void update_sound_3d(PoolSound sound, double x, double y, double z) = 0;
+  // Spreads the sound over six range values, with the listener angle.
+  virtual void update_sound_range_3d(PoolSound sound, double range1, double range2, double range3,
+                                     double range4, double range5, double range6,
+                                     double theta) = 0;
+  virtual void update_sound_start_values(PoolSound sound, double value1, double value2,
+                                         double pitch) = 0;
+  virtual void pause_sound(PoolSound sound) = 0;
+  virtual void resume_sound(PoolSound sound) = 0;
+  // Stops and frees the sound; NO_SOUND does nothing.
+  virtual void destroy_sound(PoolSound sound) = 0;
+  // The sound object that plays the sound, whose volume callers may write; nothing when the
+  // pool keeps none for it (NO_SOUND among them). Valid until the sound is destroyed.
+  virtual SoundObject* handle(PoolSound sound) = 0;
 };
 
 class Listener {

@@ -5,6 +5,7 @@
 #include "core/events.h"
 #include "core/files.h"
 #include "core/globals.h"
+#include "core/rotation.h"
 #include "core/sound.h"
 #include "core/speech.h"
 #include "core/testing/reset.h"
@@ -23,6 +24,7 @@ void uninstall_services() {
   install_game_window(nullptr);
   install_clock(nullptr);
   install_clipboard(nullptr);
+  install_rotation(nullptr);
 }
 
 }  // namespace
@@ -38,7 +40,8 @@ FakeCore::FakeCore()
       input_(std::make_shared<FakeInput>(log_, clock_, stick_)),
       files_(std::make_shared<FakeFiles>(log_)),
       cipher_(std::make_shared<FakeCipher>(files_)),
-      clipboard_(std::make_shared<FakeClipboard>(log_)) {
+      clipboard_(std::make_shared<FakeClipboard>(log_)),
+      rotation_(std::make_shared<FakeRotation>(log_)) {
   reset_globals();
   install_file_service(files_);
   install_cipher_service(cipher_);
@@ -64,6 +67,8 @@ FakeCore::FakeCore()
   state.fallloop = [log = log_] { log->add("fallloop()"); };
   state.fallingloop = [log = log_] { log->add("fallingloop()"); };
   state.mouse_update = [log = log_] { log->add("mouse_update()"); };
+  install_rotation(rotation_);
+  state.get_ignore_ambience_at = [](double, double, double) { return false; };
 }
 
 FakeCore::~FakeCore() {

@@ -1,5 +1,7 @@
 #include "core/testing/fake_sound.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 namespace core::testing {
@@ -14,7 +16,9 @@ FakeSound::FakeSound(std::shared_ptr<CallLog> log, std::string name,
     : log_(std::move(log)), name_(std::move(name)), refused_files_(std::move(refused_files)) {}
 
 void FakeSound::load(const std::string& file) {
+  expect_open("load");
   log_->add(name_ + ".load(" + file + ")");
+  raise_if_scripted("load");
   loaded_file_ = file;
   looping_ = false;
   if (file.empty() || refused_files_->count(file) > 0) {
@@ -25,18 +29,25 @@ void FakeSound::load(const std::string& file) {
 }
 
 void FakeSound::play() {
+  expect_open("play");
+  paused_ = false;
   log_->add(name_ + ".play()");
   looping_ = false;
   if (player_) player_->set_playing(true);
 }
 
 void FakeSound::play_looped() {
+  expect_open("play_looped");
+  paused_ = false;
   log_->add(name_ + ".play_looped()");
+  raise_if_scripted("play_looped");
   looping_ = true;
   if (player_) player_->set_playing(true);
 }
 
 void FakeSound::stop() {
+  expect_open("stop");
+  paused_ = false;
   log_->add(name_ + ".stop()");
   if (player_) player_->set_playing(false);
 }
@@ -47,9 +58,41 @@ void FakeSound::fade(bool block) {
   if (player_) player_->set_playing(false);
 }
 
+void FakeSound::pause() {
+  expect_open("pause");
+  log_->add(name_ + ".pause()");
+  raise_if_scripted("pause");
+  paused_ = true;
+  if (player_) player_->set_playing(false);
+}
+
+void FakeSound::close() {
+  expect_open("close");
+  log_->add(name_ + ".close()");
+  closed_ = true;
+  raise_if_scripted("close");
+  if (player_) player_->set_playing(false);
+}
+
+bool FakeSound::paused() {
+  raise_if_scripted("paused");
+  return paused_;
+}
+
+void FakeSound::raise_if_scripted(const char* operation) {
+  if (failing_.erase(operation) > 0) {
+    throw std::runtime_error(std::string("scripted failure of ") + name_ + "." + operation);
+  }
+}
+
+void FakeSound::expect_open(const char* operation) const {
+  if (closed_) ADD_FAILURE() << operation << " on " << name_ << " after it was closed";
+}
+
 void FakeSound::set_volume(double volume) {
   volume_ = volume;
   log_->add(name_ + ".volume = " + format_number(volume));
+  raise_if_scripted("set_volume");
 }
 
 void FakeSoundPool::play_stationary(const std::string& file, bool looping) {
@@ -71,6 +114,7 @@ std::shared_ptr<FakeSound> FakeSoundLayer::new_sound(const char* factory) {
   auto made = make_sound("sound#" + std::to_string(next_sound_++));
   sounds_.push_back(made);
   log_->add(std::string(factory) + "() -> " + made->name());
+  if (on_new_sound_) on_new_sound_(*made);
   return made;
 }
 

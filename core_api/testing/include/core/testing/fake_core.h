@@ -24,6 +24,7 @@
 #include "core/testing/fake_input.h"
 #include "core/testing/fake_network.h"
 #include "core/testing/fake_settings_store.h"
+#include "core/testing/fake_rotation.h"
 #include "core/testing/fake_sound.h"
 #include "core/testing/fake_speech.h"
 #include "core/testing/manual_clock.h"
@@ -65,6 +66,10 @@ class FakeCore {
   // "begin_youtube_ducking()", "apply_youtube_ducking_if_needed()", "end_youtube_ducking()".
   void offer_ducking();
 
+  // Positions and angles. get_ignore_ambience_at of the state answers false until a test sets
+  // its own.
+  FakeRotation& rotation() { return *rotation_; }
+
  private:
   std::shared_ptr<CallLog> log_;
   std::shared_ptr<ManualClock> clock_;
@@ -79,6 +84,7 @@ class FakeCore {
   std::shared_ptr<FakeCipher> cipher_;
   std::shared_ptr<FakeSettingsStore> settings_ = std::make_shared<FakeSettingsStore>(log_);
   std::shared_ptr<FakeClipboard> clipboard_;
+  std::shared_ptr<FakeRotation> rotation_;
 };
 
 }  // namespace core::testing

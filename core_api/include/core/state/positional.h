@@ -1,0 +1,57 @@
+#pragma once
+// Fields of the shared game state that positional sound reads and keeps: the listener and the
+// lists of sources, ambience regions and moving sounds. The current map, mapname, is the
+// inventory's field (core/state/inventory.h), which moving sounds read as well.
+//
+// The records in the lists are types of the modules that make them; the state only holds them,
+// so it needs their names alone.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
+namespace source {
+class source;
+class amb;
+}  // namespace source
+
+namespace drifton {
+class msound;
+}  // namespace drifton
+
+namespace core {
+
+// The local player as positional sound reads it.
+struct LocalPlayer {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+};
+
+struct PositionalState {
+  // The listener position of all positional sound.
+  LocalPlayer me;
+  // The player's facing; calculate_theta turns it into the listener angle.
+  double facing = 0.0;
+
+  // Made empty by the source module when it loads; in spawn order and creation order.
+  std::vector<std::shared_ptr<source::source>> sources;
+  std::vector<std::shared_ptr<source::amb>> ambs;
+  // Made by the core; the moving sounds in creation order.
+  std::vector<std::shared_ptr<drifton::msound>> msounds;
+
+  // True where ambience must stay silent; set by the core. Call it through
+  // core::get_ignore_ambience_at().
+  std::function<bool(double x, double y, double z)> get_ignore_ambience_at;
+};
+
+// Asks get_ignore_ambience_at of the shared game state; raises ServiceMissing when the core set
+// none.
+bool get_ignore_ambience_at(double x, double y, double z);
+
+}  // namespace core
+TARNWICK_EXPORT_END
