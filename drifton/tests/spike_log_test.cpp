@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -134,12 +135,13 @@ TEST_F(SpikeLogTest, RepeatedSlowFailedStartsAreThrottledToo) {
     drifton::msoundloop();
     clock.advance(FRAME_MS);
   }
-  // 30 frames take 500 ms plus 100 ms per start: far fewer starts than frames.
+  // Unthrottled, each of the 30 frames would start and log. Throttled, a start comes at the
+  // first frame 140 ms after the last one: 500 ms of frames plus 100 ms per start hold 10.
   const auto logged = entries();
   const auto starts = std::count(logged.begin(), logged.end(),
                                  "msound.updateme.play_extended_3d.boat.ogg 100.0ms");
-  EXPECT_GE(starts, 3);
-  EXPECT_LE(starts, 6);
+  EXPECT_GE(starts, 9);
+  EXPECT_LE(starts, 11);
 }
 
 }  // namespace
