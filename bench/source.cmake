@@ -1,0 +1,6 @@
+# The ambience pass over sources and regions against a core that costs nothing.
+tarnwick_add_bench(source_bench
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/source_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/source_bench_allocations.cpp
+  LINKS source tarnwick_core_api)
