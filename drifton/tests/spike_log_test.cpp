@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/temp_folder.h"
 #include "drifton/msound.h"
 #include "drifton_test_support.h"
 
@@ -25,18 +24,10 @@ using ::testing::IsEmpty;
 class SpikeLogTest : public DriftonTest {
  protected:
   SpikeLogTest() {
-    folder_ = fs::temp_directory_path() /
-              ("drifton_spikes_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
     fs::create_directories(folder_ / "_internal");
-    previous_ = fs::current_path();
     fs::current_path(folder_);
   }
-  ~SpikeLogTest() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
+  ~SpikeLogTest() override { fs::current_path(previous_); }
 
   // The entries of the log without their time stamps; fails on a malformed time stamp.
   std::vector<std::string> entries() const {
@@ -65,8 +56,9 @@ class SpikeLogTest : public DriftonTest {
     });
   }
 
-  fs::path folder_;
-  fs::path previous_;
+  fs::path previous_ = fs::current_path();
+  common::testing::TempFolder temp_{"drifton_spikes"};
+  fs::path folder_ = temp_.path();
 };
 
 TEST_F(SpikeLogTest, TheThresholdAndTheMillisecondText) {
