@@ -49,9 +49,8 @@ class NullPool : public core::SoundPoolObject {
     return next();
   }
   core::PoolSound play_extended_3d(const std::string&, double, double, double, double, double,
-                                   double, double, double, double, double, double, double,
-                                   double, bool, double, double, double, double, bool,
-                                   bool) override {
+                                   double, double, double, double, double, double, double, double,
+                                   bool, double, double, double, double, bool, bool) override {
     return next();
   }
   void update_sound_3d(core::PoolSound sound, double, double, double) override {
@@ -89,9 +88,7 @@ class NullLayer : public core::SoundLayer {
 class NullRotation : public core::Rotation {
  public:
   double calculate_theta(double facing) override { return facing; }
-  double get_3d_distance(double, double, double, double, double, double) override {
-    return 100.0;
-  }
+  double get_3d_distance(double, double, double, double, double, double) override { return 100.0; }
 };
 
 // A fresh shared state with the null core installed; returns its pool.

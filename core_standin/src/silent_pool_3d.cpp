@@ -13,15 +13,15 @@ core::PoolSound SilentPool::start(const std::string& file) {
   return made;
 }
 
-core::PoolSound SilentPool::play_3d(const std::string& file, double, double, double, double,
-                                    double, double, double, bool, bool, bool) {
+core::PoolSound SilentPool::play_3d(const std::string& file, double, double, double, double, double,
+                                    double, double, bool, bool, bool) {
   return start(file);
 }
 
 core::PoolSound SilentPool::play_extended_3d(const std::string& file, double, double, double,
-                                             double, double, double, double, double, double,
-                                             double, double, double, double, bool, double, double,
-                                             double, double, bool, bool) {
+                                             double, double, double, double, double, double, double,
+                                             double, double, double, bool, double, double, double,
+                                             double, bool, bool) {
   return start(file);
 }
 

@@ -2,12 +2,12 @@
 // A sound layer that plays nothing but keeps what callers read back: whether a sound is
 // loaded and playing, its volume, the listener's gain.
 
-#include "common/export.h"
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "common/export.h"
 #include "core/sound.h"
 
 TARNWICK_EXPORT_BEGIN
@@ -57,12 +57,11 @@ class SilentPool : public core::SoundPoolObject {
  public:
   void play_stationary(const std::string&, bool) override {}
 
-  core::PoolSound play_3d(const std::string& file, double, double, double, double, double,
-                          double, double, bool, bool, bool) override;
-  core::PoolSound play_extended_3d(const std::string& file, double, double, double, double,
+  core::PoolSound play_3d(const std::string& file, double, double, double, double, double, double,
+                          double, bool, bool, bool) override;
+  core::PoolSound play_extended_3d(const std::string& file, double, double, double, double, double,
                                    double, double, double, double, double, double, double, double,
-                                   double, bool, double, double, double, double, bool,
-                                   bool) override;
+                                   bool, double, double, double, double, bool, bool) override;
   void update_sound_3d(core::PoolSound, double, double, double) override {}
   void update_sound_range_3d(core::PoolSound, double, double, double, double, double, double,
                              double) override {}

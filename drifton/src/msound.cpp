@@ -79,8 +79,7 @@ void msound::_updateme_impl(double c1, double c2, double c3, double pi) {
   if (same_state && now_ms - _last_apply_ms < START_CHECK_MS) return;
 
   const std::string& mapname = core::globals().mapname;
-  const bool may_start =
-      !_last_failed_start_ms || now_ms - *_last_failed_start_ms >= REFRESH_MS;
+  const bool may_start = !_last_failed_start_ms || now_ms - *_last_failed_start_ms >= REFRESH_MS;
   if (mapname == map && loopint == core::NO_SOUND && may_start) {
     const double started_ms = clock_ms();
     loopint = start();

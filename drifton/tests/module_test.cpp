@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-
 #include "common/testing/library_folder.h"
 #include "core/globals.h"
 #include "drifton/operations.h"

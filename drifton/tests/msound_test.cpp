@@ -1,3 +1,5 @@
+#include "drifton/msound.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "drifton/msound.h"
 #include "drifton_test_support.h"
 
 namespace drifton_test {
@@ -52,10 +53,10 @@ struct NameCase {
 
 TEST_F(DriftonTest, NameRulesDecideTheStartFlagAndTheRangeUpdates) {
   const NameCase cases[] = {
-      {"motor_boat.ogg", true, false},    {"electric_fence.ogg", true, true},
-      {"hum_electric.ogg", false, true},  {"Electric_fence.ogg", false, false},
-      {"Motor_boat.ogg", false, false},   {"seagull.ogg", false, false},
-      {"motorelectric.ogg", true, true},  {"xelectric", false, true},
+      {"motor_boat.ogg", true, false},   {"electric_fence.ogg", true, true},
+      {"hum_electric.ogg", false, true}, {"Electric_fence.ogg", false, false},
+      {"Motor_boat.ogg", false, false},  {"seagull.ogg", false, false},
+      {"motorelectric.ogg", true, true}, {"xelectric", false, true},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,9 +158,9 @@ TEST_F(DriftonTest, ChangedValuesAreNeverHeldBack) {
   drifton::updatemsound("1", 4, 5, 7, 1.5);
   clock.advance(1);
   drifton::updatemsound("1", 4, 5, 7, 1.5);
-  EXPECT_THAT(pool_calls(), ElementsAre("p.update_sound_3d(1, 4, 5, 7)",
-                                        "p.update_sound_3d(1, 4, 5, 7)",
-                                        "p.update_sound_start_values(1, 0, 0, 1.5)"));
+  EXPECT_THAT(pool_calls(),
+              ElementsAre("p.update_sound_3d(1, 4, 5, 7)", "p.update_sound_3d(1, 4, 5, 7)",
+                          "p.update_sound_start_values(1, 0, 0, 1.5)"));
   EXPECT_EQ(record(0).pitch, 1.5);
 }
 
@@ -188,9 +189,8 @@ TEST_F(DriftonTest, APitchGivenWhileNotPlayingIsKeptForTheNextStart) {
   core::globals().mapname = "cave";
   core.clear_calls();
   drifton::msoundloop();
-  EXPECT_THAT(pool_calls(),
-              ElementsAre(testing::HasSubstr(", 1.75, false, true) -> 1"),
-                          "p.update_sound_3d(1, 4, 5, 6)"));
+  EXPECT_THAT(pool_calls(), ElementsAre(testing::HasSubstr(", 1.75, false, true) -> 1"),
+                                        "p.update_sound_3d(1, 4, 5, 6)"));
 }
 
 TEST_F(DriftonTest, AFailedStartIsRetriedOnlyAfterARefreshPeriod) {
@@ -223,16 +223,16 @@ TEST_F(DriftonTest, RecordsWithTheSameIdAreUpdatedAndDestroyedTogether) {
   core.clear_calls();
 
   drifton::updatemsound("5", 9, 9, 9, 1);
-  EXPECT_THAT(pool_calls(), ElementsAre("p.update_sound_3d(1, 9, 9, 9)",
-                                        "p.update_sound_3d(3, 9, 9, 9)"));
+  EXPECT_THAT(pool_calls(),
+              ElementsAre("p.update_sound_3d(1, 9, 9, 9)", "p.update_sound_3d(3, 9, 9, 9)"));
   EXPECT_EQ(record(1).x, 9);  // stored though it does not play
 
   core.clear_calls();
   drifton::destroymsound("4");
   EXPECT_THAT(pool_calls(), IsEmpty());
   drifton::destroymsound("5");
-  EXPECT_THAT(pool_calls(), ElementsAre("p.destroy_sound(1)", "p.destroy_sound(-5)",
-                                        "p.destroy_sound(3)"));
+  EXPECT_THAT(pool_calls(),
+              ElementsAre("p.destroy_sound(1)", "p.destroy_sound(-5)", "p.destroy_sound(3)"));
   ASSERT_EQ(core::globals().msounds.size(), 1u);
   EXPECT_EQ(record(0).id, "6");
 }
@@ -252,7 +252,8 @@ TEST_F(DriftonTest, DestroyAllCallsThePoolOncePerRecord) {
 }
 
 TEST_F(DriftonTest, AFailedDestroyAllLeavesOnlyWhatItDidNotDestroy) {
-  for (const char* id : {"1", "2", "3"}) drifton::createmsound(id, "boat.ogg", 1, 1, 1, "harbour", 1);
+  for (const char* id : {"1", "2", "3"})
+    drifton::createmsound(id, "boat.ogg", 1, 1, 1, "harbour", 1);
   int destroys = 0;
   core.pool().on_call([&](std::string_view operation) {
     if (operation == "destroy_sound" && ++destroys == 2) core.pool().fail_next("destroy_sound");
@@ -282,7 +283,8 @@ TEST_F(DriftonTest, AFailingPositionUpdateIsSentAgainByTheNextCall) {
 }
 
 TEST_F(DriftonTest, AWalkSurvivesACoreCallThatEmptiesTheList) {
-  for (const char* id : {"1", "2", "3"}) drifton::createmsound(id, "boat.ogg", 1, 1, 1, "harbour", 1);
+  for (const char* id : {"1", "2", "3"})
+    drifton::createmsound(id, "boat.ogg", 1, 1, 1, "harbour", 1);
   core.pool().on_call([](std::string_view operation) {
     if (operation == "update_sound_3d") core::globals().msounds.clear();
   });

@@ -73,9 +73,9 @@ TEST_F(SpikeLogTest, ASlowPositionUpdateIsLoggedWithItsCallAndItsUpdate) {
   drifton::createmsound("1", "boat.ogg", 1, 1, 1, "harbour", 1);
   make_slow("update_sound_3d", 150);
   drifton::updatemsound("1", 2, 2, 2, 1);
-  EXPECT_THAT(entries(), ElementsAre("msound.updateme.update_sound_3d.boat.ogg 150.0ms",
-                                     "msound.updateme.boat.ogg 150.0ms",
-                                     "updatemsound.dispatch 150.0ms"));
+  EXPECT_THAT(entries(),
+              ElementsAre("msound.updateme.update_sound_3d.boat.ogg 150.0ms",
+                          "msound.updateme.boat.ogg 150.0ms", "updatemsound.dispatch 150.0ms"));
 }
 
 TEST_F(SpikeLogTest, AFailingSlowUpdateIsStillLogged) {
@@ -95,11 +95,11 @@ TEST_F(SpikeLogTest, SlowStartsStopsAndDestroysAreLoggedByName) {
   drifton::msoundloop();  // starts boat, stops bell
   make_slow("destroy_sound", 200);
   drifton::destroymsound("1");
-  EXPECT_THAT(entries(), ElementsAre("createmsound.bell.ogg 100.0ms",
-                                     "msound.updateme.play_extended_3d.boat.ogg 100.0ms",
-                                     "msound.updateme.boat.ogg 100.0ms",
-                                     "destroymsound.destroy_sound 200.0ms",
-                                     "destroymsound.total 200.0ms"));
+  EXPECT_THAT(entries(),
+              ElementsAre("createmsound.bell.ogg 100.0ms",
+                          "msound.updateme.play_extended_3d.boat.ogg 100.0ms",
+                          "msound.updateme.boat.ogg 100.0ms", "destroymsound.destroy_sound 200.0ms",
+                          "destroymsound.total 200.0ms"));
 }
 
 TEST_F(SpikeLogTest, SpansUnderTheThresholdTouchNoFile) {
@@ -130,8 +130,8 @@ TEST_F(SpikeLogTest, RepeatedSlowFailedStartsAreThrottledToo) {
   // Unthrottled, each of the 30 frames would start and log. Throttled, a start comes at the
   // first frame 140 ms after the last one: 500 ms of frames plus 100 ms per start hold 10.
   const auto logged = entries();
-  const auto starts = std::count(logged.begin(), logged.end(),
-                                 "msound.updateme.play_extended_3d.boat.ogg 100.0ms");
+  const auto starts =
+      std::count(logged.begin(), logged.end(), "msound.updateme.play_extended_3d.boat.ogg 100.0ms");
   EXPECT_GE(starts, 9);
   EXPECT_LE(starts, 11);
 }

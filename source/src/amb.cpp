@@ -33,14 +33,7 @@ double round_half_even(double value) { return std::nearbyint(value); }
 
 amb::amb(double c1, double c2, double c3, double c4, double c5, double c6, const std::string& so,
          double vol)
-    : minx(c1),
-      volume(vol),
-      maxx(c2),
-      miny(c3),
-      maxy(c4),
-      minz(c5),
-      maxz(c6),
-      loop(core::sound()) {
+    : minx(c1), volume(vol), maxx(c2), miny(c3), maxy(c4), minz(c5), maxz(c6), loop(core::sound()) {
   if (loop.get() == nullptr) throw std::runtime_error("the sound layer made no sound object");
   loop->load(so);
   core::SoundPlayer* player = loop->player();

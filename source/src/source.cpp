@@ -54,8 +54,8 @@ void update(core::SoundPoolObject& pool, source& record, const core::LocalPlayer
 }  // namespace
 
 source::source(double source_lx, double source_rx, double source_miny, double source_maxy,
-               double source_minz, double source_maxz, const std::string& file,
-               bool source_paused, std::int64_t source_id, double volume)
+               double source_minz, double source_maxz, const std::string& file, bool source_paused,
+               std::int64_t source_id, double volume)
     : lx(source_lx),
       volume(volume),
       rx(source_rx),
@@ -91,8 +91,8 @@ source::source(double source_lx, double source_rx, double source_miny, double so
 }
 
 void spawn_source(double source_lx, double source_rx, double source_miny, double source_maxy,
-                  double source_minz, double source_maxz, const std::string& soundfile,
-                  bool paused, std::int64_t id, double volume) {
+                  double source_minz, double source_maxz, const std::string& soundfile, bool paused,
+                  std::int64_t id, double volume) {
   auto record = std::make_shared<source>(source_lx, source_rx, source_miny, source_maxy,
                                          source_minz, source_maxz, soundfile, paused, id, volume);
   auto& sources = core::globals().sources;

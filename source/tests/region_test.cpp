@@ -32,9 +32,9 @@ class RegionTest : public PositionalTest {
 
 TEST_F(RegionTest, ConstructionLoadsTheSoundStationaryAndStartsNothing) {
   auto region = make_region();
-  EXPECT_THAT(core.calls(), ElementsAre("sound() -> sound#1", "sound#1.load(wind.ogg)",
-                                        "sound#1.player.stationary = true",
-                                        "sound#1.volume = 0.4"));
+  EXPECT_THAT(core.calls(),
+              ElementsAre("sound() -> sound#1", "sound#1.load(wind.ogg)",
+                          "sound#1.player.stationary = true", "sound#1.volume = 0.4"));
   EXPECT_FALSE(region->inrange);
   EXPECT_FALSE(region->force_paused);
   EXPECT_TRUE(region->sound_loaded);
@@ -83,8 +83,8 @@ TEST_F(RegionTest, WhereAmbienceIsIgnoredNoRegionCountsThePlayerInside) {
   place_player(3.4, 0, 0);
   EXPECT_FALSE(region->is_in_range());
   // The core is asked with the unrounded position.
-  EXPECT_THAT(asked, ElementsAre(std::vector<double>{2.6, 0.4, -0.5},
-                                 std::vector<double>{3.4, 0, 0}));
+  EXPECT_THAT(asked,
+              ElementsAre(std::vector<double>{2.6, 0.4, -0.5}, std::vector<double>{3.4, 0, 0}));
 }
 
 struct CheckCase {
@@ -174,19 +174,18 @@ TEST_F(RegionTest, ARegionThatCannotLoadItsSoundStaysOff) {
   source::resume_all_sources();
   source::sourcecheckloop();
   EXPECT_TRUE(region->force_paused);
-  for (const std::string& call : core.calls()) EXPECT_EQ(call.find("play_looped"), std::string::npos) << call;
+  for (const std::string& call : core.calls())
+    EXPECT_EQ(call.find("play_looped"), std::string::npos) << call;
 }
 
 TEST_F(RegionTest, CreateAmbAroundThePlayerStartsTheLoopBeforeItReturns) {
   place_player(5, 0, 0);
   source::create_amb(0, 10, -5, 5, -5, 5, "wind.ogg", 0);
   source::create_amb(20, 30, -5, 5, -5, 5, "river.ogg", 0);
-  EXPECT_THAT(sound_calls(), ElementsAre("sound#1.load(wind.ogg)",
-                                         "sound#1.player.stationary = true",
-                                         "sound#1.volume = 0", "sound#1.play_looped()",
-                                         "sound#2.load(river.ogg)",
-                                         "sound#2.player.stationary = true",
-                                         "sound#2.volume = 0"));
+  EXPECT_THAT(sound_calls(),
+              ElementsAre("sound#1.load(wind.ogg)", "sound#1.player.stationary = true",
+                          "sound#1.volume = 0", "sound#1.play_looped()", "sound#2.load(river.ogg)",
+                          "sound#2.player.stationary = true", "sound#2.volume = 0"));
   ASSERT_EQ(core::globals().ambs.size(), 2u);
   EXPECT_TRUE(core::globals().ambs[0]->inrange);
   EXPECT_FALSE(core::globals().ambs[1]->inrange);
@@ -197,8 +196,8 @@ TEST_F(RegionTest, CreateAmbSwallowsFailures) {
   core.sound().on_new_sound([](core::testing::FakeSound& sound) { sound.fail_next("load"); });
   source::create_amb(0, 10, -5, 5, -5, 5, "wind.ogg", 0);
   EXPECT_THAT(core::globals().ambs, IsEmpty());
-  EXPECT_THAT(core.calls(), ElementsAre("sound() -> sound#1", "sound#1.load(wind.ogg)",
-                                        "sound#1.close()"));
+  EXPECT_THAT(core.calls(),
+              ElementsAre("sound() -> sound#1", "sound#1.load(wind.ogg)", "sound#1.close()"));
 
   // The first check fails: the region stays for the next pass.
   core.sound().on_new_sound(nullptr);
@@ -231,8 +230,8 @@ TEST_F(RegionTest, IgnoredAmbiencePausesAPlayingRegionUntilThePlaceIsAllowedAgai
   source::sourcecheckloop();
   ignore = false;
   source::sourcecheckloop();
-  EXPECT_THAT(calls_of({"sound#1.play_", "sound#1.pause"}), ElementsAre("sound#1.play_looped()", "sound#1.pause()",
-                                                   "sound#1.play_looped()"));
+  EXPECT_THAT(calls_of({"sound#1.play_", "sound#1.pause"}),
+              ElementsAre("sound#1.play_looped()", "sound#1.pause()", "sound#1.play_looped()"));
 }
 
 TEST_F(RegionTest, DestroyingARegionClosesItsSoundAndSwallowsAFailingClose) {

@@ -1,3 +1,5 @@
+#include "source/source.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include "core/pool_sound.h"
 #include "positional_test_support.h"
 #include "source/amb.h"
-#include "source/source.h"
 
 namespace source_test {
 namespace {
@@ -298,8 +299,8 @@ TEST_F(SourceTest, PauseAllSwitchesRegionsOffAndResumeLetsThePlayerReenter) {
   }
   place_player(5, 0, 0);
   source::resume_all_sources();
-  EXPECT_THAT(calls_of({"sound#1.play_", "sound#1.pause"}), ElementsAre("sound#1.play_looped()", "sound#1.pause()",
-                                                   "sound#1.play_looped()"));
+  EXPECT_THAT(calls_of({"sound#1.play_", "sound#1.pause"}),
+              ElementsAre("sound#1.play_looped()", "sound#1.pause()", "sound#1.play_looped()"));
   EXPECT_TRUE(core::globals().ambs[0]->inrange);
 
   // Outside at the resume: the loop stays paused until the player comes in.

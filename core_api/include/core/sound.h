@@ -67,18 +67,16 @@ class SoundPoolObject {
                             bool flag1, bool flag2, bool flag3) = 0;
   // The same with the pool's further start values: v9 to v14, flag15, v16 to v18, the start
   // pitch, flag20 and flag21 (named by their place among the 21 arguments).
-  virtual PoolSound play_extended_3d(const std::string& file, double listener_x,
-                                     double listener_y, double listener_z, double x, double y,
-                                     double z, double theta, double v9, double v10, double v11,
-                                     double v12, double v13, double v14, bool flag15, double v16,
-                                     double v17, double v18, double pitch, bool flag20,
-                                     bool flag21) = 0;
+  virtual PoolSound play_extended_3d(const std::string& file, double listener_x, double listener_y,
+                                     double listener_z, double x, double y, double z, double theta,
+                                     double v9, double v10, double v11, double v12, double v13,
+                                     double v14, bool flag15, double v16, double v17, double v18,
+                                     double pitch, bool flag20, bool flag21) = 0;
   // Moves the sound to a new source position.
   virtual void update_sound_3d(PoolSound sound, double x, double y, double z) = 0;
   // Spreads the sound over six range values, with the listener angle.
   virtual void update_sound_range_3d(PoolSound sound, double range1, double range2, double range3,
-                                     double range4, double range5, double range6,
-                                     double theta) = 0;
+                                     double range4, double range5, double range6, double theta) = 0;
   virtual void update_sound_start_values(PoolSound sound, double value1, double value2,
                                          double pitch) = 0;
   virtual void pause_sound(PoolSound sound) = 0;

@@ -63,10 +63,9 @@ PoolSound FakeSoundPool::play_3d(const std::string& file, double listener_x, dou
                                  bool flag1, bool flag2, bool flag3) {
   // The call is logged with its answer, so the hook and a scripted failure come first.
   if (hook_) hook_("play_3d");
-  const std::string entry = name_ + ".play_3d(" + file +
-                            numbers({listener_x, listener_y, listener_z, x, y, z, theta}) + ", " +
-                            format_flag(flag1) + ", " + format_flag(flag2) + ", " +
-                            format_flag(flag3) + ")";
+  const std::string entry =
+      name_ + ".play_3d(" + file + numbers({listener_x, listener_y, listener_z, x, y, z, theta}) +
+      ", " + format_flag(flag1) + ", " + format_flag(flag2) + ", " + format_flag(flag3) + ")";
   if (failing_.erase("play_3d") > 0) {
     log_->add(entry + " failed");
     throw std::runtime_error("scripted failure of play_3d");
@@ -75,11 +74,11 @@ PoolSound FakeSoundPool::play_3d(const std::string& file, double listener_x, dou
 }
 
 PoolSound FakeSoundPool::play_extended_3d(const std::string& file, double listener_x,
-                                          double listener_y, double listener_z, double x,
-                                          double y, double z, double theta, double v9, double v10,
-                                          double v11, double v12, double v13, double v14,
-                                          bool flag15, double v16, double v17, double v18,
-                                          double pitch, bool flag20, bool flag21) {
+                                          double listener_y, double listener_z, double x, double y,
+                                          double z, double theta, double v9, double v10, double v11,
+                                          double v12, double v13, double v14, bool flag15,
+                                          double v16, double v17, double v18, double pitch,
+                                          bool flag20, bool flag21) {
   if (hook_) hook_("play_extended_3d");
   const std::string entry =
       name_ + ".play_extended_3d(" + file +
@@ -94,8 +93,8 @@ PoolSound FakeSoundPool::play_extended_3d(const std::string& file, double listen
 }
 
 void FakeSoundPool::update_sound_3d(PoolSound sound, double x, double y, double z) {
-  enter("update_sound_3d", name_ + ".update_sound_3d(" + handle_text(sound) + numbers({x, y, z}) +
-                               ")");
+  enter("update_sound_3d",
+        name_ + ".update_sound_3d(" + handle_text(sound) + numbers({x, y, z}) + ")");
   expect_live("update_sound_3d", sound);
 }
 

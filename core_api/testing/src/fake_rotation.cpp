@@ -14,7 +14,8 @@ double FakeRotation::calculate_theta(double facing) {
 
 double FakeRotation::get_3d_distance(double x1, double y1, double z1, double x2, double y2,
                                      double z2) {
-  double distance = std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2) + (z1 - z2) * (z1 - z2));
+  double distance =
+      std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2) + (z1 - z2) * (z1 - z2));
   auto scripted = distances_.find({x1, y1, z1});
   if (scripted != distances_.end()) distance = scripted->second;
   log_->add("get_3d_distance(" + format_number(x1) + ", " + format_number(y1) + ", " +

@@ -78,10 +78,9 @@ class msound {
   core::PoolSound start();
 };
 
-void createmsound(const msound_id& id, const std::string& loop, double x,
-                                  double y, double z, const std::string& map, double pitch);
-void updatemsound(const msound_id& id, double x, double y, double z,
-                                  double pitch);
+void createmsound(const msound_id& id, const std::string& loop, double x, double y, double z,
+                  const std::string& map, double pitch);
+void updatemsound(const msound_id& id, double x, double y, double z, double pitch);
 void destroymsound(const msound_id& id);
 void destroy_all_msounds();
 // Updates every record with its own position and pitch.

@@ -21,8 +21,7 @@ class FakeRotation : public Rotation {
   explicit FakeRotation(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
 
   double calculate_theta(double facing) override;
-  double get_3d_distance(double x1, double y1, double z1, double x2, double y2,
-                         double z2) override;
+  double get_3d_distance(double x1, double y1, double z1, double x2, double y2, double z2) override;
 
   // Every distance measured from this point answers `distance`, wherever the second point is.
   void set_distance(double x, double y, double z, double distance);
