@@ -61,7 +61,8 @@ core::PoolSound msound::start() {
 void msound::updateme(double c1, double c2, double c3, double pi) {
   const double started_ms = clock_ms();
   try {
-    _updateme_impl(c1, c2, c3, pi);
+    // The span's start also serves as the call's now_ms: one clock reading fewer per call.
+    _updateme_impl(c1, c2, c3, pi, started_ms);
   } catch (...) {
     detail::log_span("msound.updateme.", soundloop, started_ms);
     throw;
@@ -69,11 +70,10 @@ void msound::updateme(double c1, double c2, double c3, double pi) {
   detail::log_span("msound.updateme.", soundloop, started_ms);
 }
 
-void msound::_updateme_impl(double c1, double c2, double c3, double pi) {
+void msound::_updateme_impl(double c1, double c2, double c3, double pi, double now_ms) {
   x = c1;
   y = c2;
   z = c3;
-  const double now_ms = clock_ms();
   const bool same_state = _last_applied_x == x && _last_applied_y == y && _last_applied_z == z &&
                           _last_applied_pitch == pi;
   if (same_state && now_ms - _last_apply_ms < START_CHECK_MS) return;

@@ -74,7 +74,8 @@ class msound {
   std::optional<double> _last_failed_start_ms;
 
  private:
-  void _updateme_impl(double c1, double c2, double c3, double pi);
+  // now_ms: the clock at the call.
+  void _updateme_impl(double c1, double c2, double c3, double pi, double now_ms);
   core::PoolSound start();
 };
 
