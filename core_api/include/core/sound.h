@@ -44,11 +44,12 @@ class SoundObject {
   virtual void set_3dposition(double /*x*/, double /*y*/, double /*z*/) {}
   virtual void set_pan(double /*pan*/) {}
   virtual void set_pitch(double /*pitch*/) {}
-  // Silences the sound where it stands; paused() reads true until it plays again.
-  virtual void pause() = 0;
-  virtual bool paused() = 0;
-  // Frees the sound; the object is not used again.
-  virtual void close() = 0;
+  // Silences the sound where it stands; paused() reads true until it plays again. A sound that
+  // cannot pause keeps the defaults: pause does nothing and paused reads false.
+  virtual void pause() {}
+  virtual bool paused() { return false; }
+  // Frees the sound; the object is not used again. Nothing to free by default.
+  virtual void close() {}
 };
 
 class SoundPoolObject {
@@ -58,34 +59,36 @@ class SoundPoolObject {
   virtual void play_stationary(const std::string& file, bool looping) = 0;
 
   // Positional sound (see core/pool_sound.h for how a sound is named). The meaning of the flags
-  // and of the values that callers pass as zeros belongs to the pool.
+  // and of the values that callers pass as zeros belongs to the pool. A pool that plays nothing
+  // positionally keeps the defaults: every start answers NO_SOUND, and as it hands out no
+  // sound, the calls that take one back have nothing to do.
   //
   // Starts the file at the source position x, y, z, heard from the listener position and
   // angle theta.
   virtual PoolSound play_3d(const std::string& file, double listener_x, double listener_y,
                             double listener_z, double x, double y, double z, double theta,
-                            bool flag1, bool flag2, bool flag3) = 0;
+                            bool flag1, bool flag2, bool flag3);
   // The same with the pool's further start values: v9 to v14, flag15, v16 to v18, the start
   // pitch, flag20 and flag21 (named by their place among the 21 arguments).
   virtual PoolSound play_extended_3d(const std::string& file, double listener_x, double listener_y,
                                      double listener_z, double x, double y, double z, double theta,
                                      double v9, double v10, double v11, double v12, double v13,
                                      double v14, bool flag15, double v16, double v17, double v18,
-                                     double pitch, bool flag20, bool flag21) = 0;
+                                     double pitch, bool flag20, bool flag21);
   // Moves the sound to a new source position.
-  virtual void update_sound_3d(PoolSound sound, double x, double y, double z) = 0;
+  virtual void update_sound_3d(PoolSound sound, double x, double y, double z);
   // Spreads the sound over six range values, with the listener angle.
   virtual void update_sound_range_3d(PoolSound sound, double range1, double range2, double range3,
-                                     double range4, double range5, double range6, double theta) = 0;
+                                     double range4, double range5, double range6, double theta);
   virtual void update_sound_start_values(PoolSound sound, double value1, double value2,
-                                         double pitch) = 0;
-  virtual void pause_sound(PoolSound sound) = 0;
-  virtual void resume_sound(PoolSound sound) = 0;
+                                         double pitch);
+  virtual void pause_sound(PoolSound sound);
+  virtual void resume_sound(PoolSound sound);
   // Stops and frees the sound; NO_SOUND does nothing.
-  virtual void destroy_sound(PoolSound sound) = 0;
+  virtual void destroy_sound(PoolSound sound);
   // The sound object that plays the sound, whose volume callers may write; nothing when the
   // pool keeps none for it (NO_SOUND among them). Valid until the sound is destroyed.
-  virtual SoundObject* handle(PoolSound sound) = 0;
+  virtual SoundObject* handle(PoolSound sound);
 };
 
 class Listener {
