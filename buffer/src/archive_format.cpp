@@ -79,6 +79,16 @@ std::string drop_invalid_utf8(std::string_view bytes) {
   return out;
 }
 
+// The Unicode trim is the slow part of reading a page; a line that begins and ends with a
+// visible ASCII character (every line the buffers write) has nothing to trim.
+bool may_have_space_at_an_end(std::string_view line) {
+  const auto maybe_space = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' || byte >= 0x7F;
+  };
+  return maybe_space(line.front()) || maybe_space(line.back());
+}
+
 }  // namespace
 
 std::string archive_number_text(double value) { return common::shortest_decimal(value); }
@@ -198,9 +208,15 @@ std::vector<archive_record> parse_record_lines(std::string_view bytes) {
     const std::string_view piece(text.data() + begin, end - begin);
     begin = end + 1;
     if (piece.empty()) continue;
-    const std::string trimmed = common::trim(piece);
-    if (trimmed.empty()) continue;
-    archive_record value = archive_record::parse(trimmed, nullptr, /*allow_exceptions=*/false);
+    std::string trimmed;
+    std::string_view line = piece;
+    if (may_have_space_at_an_end(piece)) {
+      trimmed = common::trim(piece);
+      line = trimmed;
+    }
+    if (line.empty()) continue;
+    archive_record value =
+        archive_record::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
     // A line that is not a JSON object was never written by the buffers: it counts as broken.
     if (value.is_object()) records.push_back(std::move(value));
   }

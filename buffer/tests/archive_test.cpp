@@ -217,6 +217,20 @@ TEST_F(ArchiveTest, UntrustedIndexEntriesNeverReachAnAllocation) {
   EXPECT_EQ(page.records.size(), 2u);
 }
 
+// White space around a line, ASCII or not, is not part of its record.
+TEST_F(ArchiveTest, PageLinesAreReadWithWhiteSpaceAtEitherEnd) {
+  prepare("chat",
+          "{\"id\": \"a\", \"text\": \"plain\"}\n"
+          "  {\"id\": \"b\", \"text\": \"spaces before\"}\n"
+          "{\"id\": \"c\", \"text\": \"tab after\"}\t\n"
+          "\xC2\xA0{\"id\": \"d\", \"text\": \"no-break space before\"}\n"
+          "{\"id\": \"e\", \"text\": \"ideographic space after\"}\xE3\x80\x80\n",
+          std::nullopt);
+  EXPECT_THAT(texts(bf::_read_archive_page("chat", 5, 5).records),
+              ElementsAre("plain", "spaces before", "tab after", "no-break space before",
+                          "ideographic space after"));
+}
+
 TEST_F(ArchiveTest, WholeFileReadAndWrite) {
   std::vector<bf::archive_record> list(2);
   list[0]["id"] = "a";
