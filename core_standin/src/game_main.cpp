@@ -15,11 +15,13 @@
 #include "core_standin/standin.h"
 #include "corvane/menu.h"
 #include "corvane/operations.h"
+#include "drifton/operations.h"
 #include "input/operations.h"
 #include "inventory/operations.h"
 #include "joystick/operations.h"
 #include "key_script.h"
 #include "modules.h"
+#include "source/operations.h"
 
 namespace core_standin {
 
@@ -31,10 +33,35 @@ constexpr Uint32 FRAME_MS = 10;
 const core::ItemMap STANDIN_INVENTORY = {{"knife", 1}, {"bandage", 3}, {"9mm ammo", 40}};
 
 constexpr const char* CHAT_BUFFER = "General_Chats";
+constexpr const char* STANDIN_MAP = "meadow";
 
 template <typename Op>
 auto bind(const char* module_name) {
   return module(module_name).bind<Op>();
+}
+
+// The world's per-frame work: the menus' callback runs it on every pass, the game's own screens
+// on every frame.
+void update_world() {
+  bind<source::operations::sourcecheckloop>("source")();
+  bind<drifton::operations::msoundloop>("drifton")();
+}
+
+// Two ambience sources, a region around the start and two moving sounds on the stand-in's map.
+void build_world() {
+  const auto spawn_source = bind<source::operations::spawn_source>("source");
+  spawn_source(0, 10, 0, 10, 0, 0, "river.ogg", false, 1, 0);
+  spawn_source(40, 45, 40, 45, 0, 0, "fire.ogg", false, 2, 0);
+  bind<source::operations::create_amb>("source")(0, 20, 0, 20, 0, 5, "forest.ogg", 0);
+  core::globals().mapname = STANDIN_MAP;
+  const auto createmsound = bind<drifton::operations::createmsound>("drifton");
+  createmsound("bus1", "motor_bus.ogg", 5, 5, 0, STANDIN_MAP, 100);
+  createmsound("bird1", "bird.ogg", 2, 8, 3, STANDIN_MAP, 100);
+}
+
+void tear_down_world() {
+  bind<drifton::operations::destroy_all_msounds>("drifton")();
+  bind<source::operations::destroy_all_sources>("source")();
 }
 
 void attach_controllers() {
@@ -60,6 +87,7 @@ void read_messages() {
   core::speak("Messages. Left and right change the buffer, up and down read, escape leaves.");
   while (!quit_requested()) {
     core::process_events();
+    update_world();
     if (core::key_pressed(SDLK_ESCAPE)) return;
     if (core::key_pressed(SDLK_LEFT)) buffers.bind<buffer::operations::bufferleft>()();
     if (core::key_pressed(SDLK_RIGHT)) buffers.bind<buffer::operations::bufferright>()();
@@ -78,6 +106,7 @@ void use_inventory() {
   core::speak("Inventory. Left and right choose an item, enter uses it, escape leaves.");
   while (!quit_requested()) {
     core::process_events();
+    update_world();
     if (core::key_pressed(SDLK_ESCAPE)) return;
     if (core::key_pressed(SDLK_LEFT)) inventory.bind<inventory::operations::cycle_inv>()(-1);
     if (core::key_pressed(SDLK_RIGHT)) inventory.bind<inventory::operations::cycle_inv>()(1);
@@ -96,8 +125,10 @@ void main() {
   create_buffer("all", "");
   create_buffer(CHAT_BUFFER, "");
   attach_controllers();
+  build_world();
 
   std::shared_ptr<corvane::menu> main_menu = bind<corvane::operations::menu>("corvane")({});
+  main_menu->callback = [](corvane::menu&) { update_world(); };
   main_menu->add_item_tts("Write a chat message", std::string("chat"));
   main_menu->add_item_tts("Read messages", std::string("read"));
   main_menu->add_item_tts("Inventory", std::string("inventory"));
@@ -114,6 +145,7 @@ void main() {
     if (*index == 2) read_messages();
     if (*index == 3) use_inventory();
   }
+  tear_down_world();
   core::speak("Goodbye.");
 }
 

@@ -6,9 +6,11 @@
 #include "buffer/operations.h"
 #include "core/core_modules.h"
 #include "corvane/operations.h"
+#include "drifton/operations.h"
 #include "input/operations.h"
 #include "inventory/operations.h"
 #include "joystick/operations.h"
+#include "source/operations.h"
 #include "startup/module_list.h"
 #include "translation/operations.h"
 
@@ -48,12 +50,23 @@ const std::vector<ModuleRow>& module_rows() {
          m.bind<buffer::operations::bottombufferitem>();
          m.bind<buffer::operations::copy_buffer_item>();
        }},
+      {"drifton", "",
+       [](const LoadedModule& m) {
+         m.bind<drifton::operations::createmsound>();
+         m.bind<drifton::operations::updatemsound>();
+         m.bind<drifton::operations::destroymsound>();
+       }},
       {"inventory", "",
        [](const LoadedModule& m) {
          m.bind<inventory::operations::cycle_inv>();
          m.bind<inventory::operations::useitem>();
          m.bind<inventory::operations::dropitem>();
          m.bind<inventory::operations::get_item_count>();
+       }},
+      {"source", "",
+       [](const LoadedModule& m) {
+         m.bind<source::operations::sourcecheckloop>();
+         m.bind<source::operations::destroy_all_sources>();
        }},
       {"globals", CORE_LIBRARY, nullptr},
       {"tarnwick", CORE_LIBRARY, [](const LoadedModule& m) { m.bind<core::operations::main>(); }},

@@ -79,6 +79,10 @@ TEST_F(Program, PlaysThroughTheModulesFromTheMainMenu) {
   EXPECT_THAT(result.output, HasSubstr("General_Chats. 1\nYou: hello. Just now.\n"));
   EXPECT_THAT(result.output, HasSubstr("9mm ammo: 40."));
   EXPECT_THAT(result.output, HasSubstr("Quit\nGoodbye.\n"));
+  // The world: two ambience sources and two moving sounds, started once each.
+  for (const char* sound : {"river.ogg", "fire.ogg", "motor_bus.ogg", "bird.ogg"}) {
+    EXPECT_THAT(result.output, HasSubstr(std::string("[core] plays ") + sound + "\n"));
+  }
   EXPECT_TRUE(fs::exists(folder() / "data" / "buffers3.dat"));
 }
 
