@@ -43,8 +43,11 @@ auto bind(const char* module_name) {
 // The world's per-frame work: the menus' callback runs it on every pass, the game's own screens
 // on every frame.
 void update_world() {
-  bind<source::operations::sourcecheckloop>("source")();
-  bind<drifton::operations::msoundloop>("drifton")();
+  // Bound once: this runs on every frame.
+  static const auto sourcecheckloop = bind<source::operations::sourcecheckloop>("source");
+  static const auto msoundloop = bind<drifton::operations::msoundloop>("drifton");
+  sourcecheckloop();
+  msoundloop();
 }
 
 // Two ambience sources, a region around the start and two moving sounds on the stand-in's map.

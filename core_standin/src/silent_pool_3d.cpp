@@ -1,16 +1,12 @@
 // The stand-in pool's positional sounds: each start gets a new handle and a silent looping
 // sound; the files are not read.
-#include <cstdio>
-#include <cstdlib>
-
 #include "silent_sound.h"
+#include "trace.h"
 
 namespace core_standin {
 
 core::PoolSound SilentPool::start(const std::string& file) {
-  // Tests of the whole program see which positional sounds the game started.
-  if (std::getenv("TARNWICK_STANDIN_TRACE") != nullptr)
-    std::printf("[core] plays %s\n", file.c_str());
+  trace("plays " + file);
   auto sound = std::make_unique<SilentSound>();
   sound->load(file);
   sound->play_looped();

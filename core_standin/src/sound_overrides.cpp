@@ -1,7 +1,5 @@
 #include "sound_overrides.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -9,6 +7,7 @@
 
 #include "bramblet/archive.h"
 #include "common/atomic_file.h"
+#include "trace.h"
 
 namespace core_standin {
 
@@ -31,7 +30,7 @@ std::map<std::string, fs::path> pending_files() {
 
 bool has_pending_overrides() {
   // Lets the program's tests see when and how often the exit hook asks.
-  if (std::getenv("TARNWICK_STANDIN_TRACE") != nullptr) std::puts("[core] has_pending_overrides");
+  trace("has_pending_overrides");
   return !pending_files().empty();
 }
 

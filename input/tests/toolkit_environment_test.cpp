@@ -5,21 +5,12 @@
 #include <wx/debug.h>
 
 #include "common/testing/sdl_environment.h"
+#include "common/testing/third_party_leaks.h"
 #include "input/dialog.h"
 #include "input/prompt.h"
 
-// Allocations the toolkit's libraries keep for the life of the process (font caches, type
-// registries). Only third-party libraries belong here, never this project's code.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n"
-         "leak:libglib-2.0.so\n"
-         "leak:libgobject-2.0.so\n"
-         "leak:libgtk-3.so\n"
-         "leak:libgdk-3.so\n"
-         "leak:libpango-1.0.so\n"
-         "leak:libpangoft2-1.0.so\n"
-         "leak:libcairo.so\n";
-}
+// What the toolkit's libraries keep for the life of the process is theirs, not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return common::testing::THIRD_PARTY_LEAKS; }
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "bramblet/archive.h"
 #include "common/testing/library_folder.h"
+#include "common/testing/third_party_leaks.h"
 #include "temp_folder.h"
 
 namespace startup_test {
@@ -33,6 +34,7 @@ class Program : public TempFolderTest {
     fs::copy_file(built_bin / "tarnwick", game() / "bin" / "tarnwick");
     write(game() / "bin" / "_internal" / "phonon.dll", "");
     write(game() / "bin" / "_internal" / "nacl" / "_sodium.so", "");
+    write(folder() / "third_party_leaks.supp", common::testing::THIRD_PARTY_LEAKS);
     for (const fs::directory_entry& entry : fs::directory_iterator(lib)) {
       fs::create_symlink(entry.path(), game() / "lib" / entry.path().filename());
     }
@@ -43,8 +45,8 @@ class Program : public TempFolderTest {
   ProgramRun run(const std::string& keys) const {
     const std::string command =
         "cd / && SDL_VIDEODRIVER=dummy TARNWICK_STANDIN_TRACE=1 "
-        "LSAN_OPTIONS=print_suppressions=0:suppressions=" TARNWICK_TEST_LEAK_SUPPRESSIONS
-        " TARNWICK_DATA_DIR='" +
+        "LSAN_OPTIONS=print_suppressions=0:suppressions='" +
+        (folder() / "third_party_leaks.supp").string() + "' TARNWICK_DATA_DIR='" +
         (folder() / "data").string() + "' TARNWICK_STANDIN_KEYS='" + keys + "' timeout 120 '" +
         (game() / "bin" / "tarnwick").string() + "' 2>&1";
     ProgramRun result;
