@@ -26,20 +26,30 @@ constexpr std::string_view REFUSAL = "langupdate_error";
 constexpr std::string_view STATUS = "langupdate_status";
 
 // Listening from construction to destruction, with an empty queue at both ends: every way out of
-// an upload, an error from a handed-in operation included, leaves the module idle.
+// an upload, an error from a handed-in operation included, leaves the module idle. While another
+// upload listens, nothing is claimed and nothing changes: the running upload keeps its queue.
 class ListeningGuard {
  public:
-  ListeningGuard() { set(true); }
-  ~ListeningGuard() { set(false); }
+  ListeningGuard() {
+    const std::lock_guard lock(state_mutex);
+    if (listening_now) return;
+    queued_replies.clear();
+    listening_now = true;
+    claimed_ = true;
+  }
+  ~ListeningGuard() {
+    if (!claimed_) return;
+    const std::lock_guard lock(state_mutex);
+    queued_replies.clear();
+    listening_now = false;
+  }
   ListeningGuard(const ListeningGuard&) = delete;
   ListeningGuard& operator=(const ListeningGuard&) = delete;
 
+  bool claimed() const { return claimed_; }
+
  private:
-  static void set(bool listening) {
-    const std::lock_guard lock(state_mutex);
-    queued_replies.clear();
-    listening_now = listening;
-  }
+  bool claimed_ = false;
 };
 
 std::optional<std::string> take_reply() {
@@ -88,8 +98,8 @@ class Upload {
     count_ = static_cast<std::int64_t>(pieces_.size());
   }
 
+  // Runs while the caller holds the module's ListeningGuard.
   UploadResult run() {
-    const ListeningGuard guard;
     const std::string total = std::to_string(count_);
     std::optional<std::string> reply =
         exchange("langupdate_begin " + id_ + " " + total + " zlib+base64", ACK_BEGIN);
@@ -220,6 +230,10 @@ UploadResult upload(std::string_view text, const SendFunction& send, const PumpF
     throw InvalidChunkSize("the upload piece size must be at least 1 character, not " +
                            std::to_string(chunk));
   }
+  // Claimed before anything is packed or sent: a second upload (from inside pump, or from another
+  // thread) would empty the running one's queue and stop its listening when it ended.
+  const ListeningGuard guard;
+  if (!guard.claimed()) return failure(std::string(ALREADY_UPLOADING));
   if (!now) now = monotonic_seconds;
   Upload upload(text, send, pump, session_id ? std::move(*session_id) : wall_clock_id(), chunk, now,
                 progress);

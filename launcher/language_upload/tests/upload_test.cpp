@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 
 namespace {
 
+using language_upload::ALREADY_UPLOADING;
 using language_upload::NO_RESPONSE;
 using language_upload::REFUSED;
 using language_upload::STALLED;
@@ -382,6 +385,46 @@ TEST(Upload, PieceSizeBelowOneIsRefusedBeforeAnythingIsSent) {
                      "text", [&](const std::string&) { ++sent; }, [] {}, "1", chunk),
                  language_upload::InvalidChunkSize);
     EXPECT_EQ(sent, 0);
+    EXPECT_FALSE(language_upload::listening());
+  }
+}
+
+// The game may start another upload while one waits: from inside pump, or on another thread. The
+// second one is refused before it sends anything, and the first goes on as if it had not come.
+TEST(Upload, ASecondUploadWhileOneRunsIsRefusedAndTheFirstGoesOn) {
+  struct Case {
+    const char* label;
+    bool on_another_thread;
+  };
+  for (const Case& c : {Case{"nested in pump", false}, Case{"on another thread", true}}) {
+    SCOPED_TRACE(c.label);
+    FakeServer server([](FakeServer&, const Received& r) { return acknowledge(r); });
+    int second_sent = 0;
+    double second_clock = 0;
+    std::optional<UploadResult> second;
+    auto start_second = [&] {
+      second = language_upload::upload(
+          "x=y", [&](const std::string&) { ++second_sent; }, [] {}, "2",
+          language_upload::CHUNK_CHARACTERS, [&] { return second_clock += 1.0; });
+    };
+    const UploadResult first = language_upload::upload(
+        language_text(), [&](const std::string& m) { server.send(m); },
+        [&] {
+          if (!second) {
+            if (c.on_another_thread) {
+              std::thread(start_second).join();
+            } else {
+              start_second();
+            }
+          }
+          server.pump();
+        },
+        "1", chunk_for(2), [&] { return server.now(); });
+
+    EXPECT_EQ(second, failure(ALREADY_UPLOADING));
+    EXPECT_EQ(second_sent, 0);
+    EXPECT_EQ(first, success());
+    EXPECT_EQ(server.trace(), "B P0 P1 E");
     EXPECT_FALSE(language_upload::listening());
   }
 }

@@ -8,9 +8,11 @@
 // The caller hands in the means to send a message, to run one pass of the game's loop (which
 // must serve the network, so that replies reach capture(), and the window's events), a
 // monotonic clock in seconds and an optional progress report. One upload runs at a time per
-// process; upload() blocks its caller until the upload ends and returns a result, whatever the
-// server does. Errors raised by the handed-in operations reach the caller; either way listening
-// stops and the reply queue is emptied first.
+// process: one started while another runs (from inside pump, or on another thread) fails with
+// ALREADY_UPLOADING before it sends anything, and the running one goes on. upload() blocks its
+// caller until the upload ends and returns a result, whatever the server does. Errors raised by the
+// handed-in operations reach the caller; either way listening stops and the reply queue is emptied
+// first.
 //
 // Beyond the plain protocol: a piece acknowledgement that names a piece number confirms only that
 // piece; repeats in the server's missing list are dropped (the first wins), so progress stays
@@ -42,6 +44,7 @@ inline constexpr int STALLED_ROUNDS_BEFORE_GIVING_UP = 3;
 inline constexpr std::string_view NO_RESPONSE = "no response from the server";
 inline constexpr std::string_view REFUSED = "the server refused the upload";
 inline constexpr std::string_view STALLED = "the upload stopped going through";
+inline constexpr std::string_view ALREADY_UPLOADING = "another language upload is already running";
 
 // Success with an empty reason, or failure with its reason.
 struct UploadResult {
