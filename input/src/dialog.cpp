@@ -162,9 +162,9 @@ void CustomTextInputDialog::close(bool take_text) {
   if (take_text && windows.text_ctrl) {
     const wxString value = windows.text_ctrl->GetValue();
     const wxScopedCharBuffer text = value.utf8_str();
-    state.entered_text.assign(text.data(), text.length());
+    entered_text.assign(text.data(), text.length());
   } else {
-    state.entered_text.clear();
+    entered_text.clear();
   }
 
   try {

@@ -82,7 +82,7 @@ void handle_key_down(CustomTextInputDialog& dialog, wxKeyEvent& event) {
       say("New line inserted.");
       return;
     }
-    if (event.ControlDown()) state.should_translate = true;
+    if (event.ControlDown()) dialog.should_translate = true;
     dialog.on_ok();
     return;
   }

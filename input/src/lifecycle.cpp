@@ -166,6 +166,9 @@ std::string get_input(const std::string& title, const std::string& default_text,
     dialog.loop_running = false;
     log_input_debug("the loop has returned");
   }
+  // Published only now: a prompt opened and closed inside this loop has published its own.
+  state.entered_text = dialog.entered_text;
+  state.should_translate = dialog.should_translate;
 
   detail::start_caption_thread("Tarnwick ");
   detail::clear_game_screen();
@@ -181,7 +184,7 @@ std::string get_input(const std::string& title, const std::string& default_text,
   exit.end_ducking();
 
   if (dialog.failure()) std::rethrow_exception(dialog.failure());
-  return state.entered_text;
+  return dialog.entered_text;
 }
 
 void close_active_input() {

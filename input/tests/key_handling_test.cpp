@@ -132,11 +132,10 @@ TEST_F(KeyHandlingTest, EnterAcceptsCtrlEnterAlsoAsksForTranslation) {
   for (const Case& c : {Case{wxMOD_NONE, false}, Case{wxMOD_CONTROL, true}}) {
     open();
     control()->ChangeValue("two\nlines ");
-    core::globals().should_translate = false;
     EXPECT_FALSE(key_down(WXK_RETURN, c.modifiers)) << "Enter is the prompt's own";
     EXPECT_TRUE(dialog_->closed);
-    EXPECT_EQ(core::globals().entered_text, "two\nlines ");
-    EXPECT_EQ(core::globals().should_translate, c.should_translate);
+    EXPECT_EQ(dialog_->entered_text, "two\nlines ");
+    EXPECT_EQ(dialog_->should_translate, c.should_translate);
     EXPECT_THAT(core.calls(), ElementsAre("p.play_stationary(keyenter5.ogg, false)"));
     EXPECT_EQ(control(), nullptr) << "accept takes the edit control away";
     dialog_->destroy_retired_controls();
@@ -169,12 +168,11 @@ TEST_F(KeyHandlingTest, ShiftEnterInsertsALineBreakAndPutsTheCaretRightAfterIt) 
       open();
       control()->ChangeValue(wxString::FromUTF8(c.before));
       control()->SetInsertionPoint(c.caret);
-      core::globals().should_translate = false;
       EXPECT_FALSE(key_down(WXK_RETURN, modifiers));
       EXPECT_EQ(control()->GetValue(), wxString::FromUTF8(c.after)) << c.before;
       EXPECT_EQ(control()->GetInsertionPoint(), c.caret_after) << c.before;
       EXPECT_FALSE(dialog_->closed);
-      EXPECT_FALSE(core::globals().should_translate);
+      EXPECT_FALSE(dialog_->should_translate);
       EXPECT_THAT(core.calls(), ElementsAre("p.play_stationary(keyenter5.ogg, false)",
                                             "speak(New line inserted.)"));
       dialog_->on_cancel();
@@ -185,11 +183,10 @@ TEST_F(KeyHandlingTest, ShiftEnterInsertsALineBreakAndPutsTheCaretRightAfterIt) 
 
 TEST_F(KeyHandlingTest, EscapeCancelsSilently) {
   open();
-  core::globals().entered_text = "earlier answer";
   control()->ChangeValue("typed");
   EXPECT_FALSE(key_down(WXK_ESCAPE));
   EXPECT_TRUE(dialog_->closed);
-  EXPECT_EQ(core::globals().entered_text, "");
+  EXPECT_EQ(dialog_->entered_text, "");
   EXPECT_THAT(core.calls(), IsEmpty());
 }
 
@@ -251,7 +248,7 @@ TEST_F(KeyHandlingTest, FailingFeedbackNeverLosesAKey) {
   EXPECT_EQ(control()->GetValue(), "kept\n");
   EXPECT_FALSE(key_down(WXK_RETURN));
   EXPECT_TRUE(dialog_->closed) << "Enter accepts although its feedback failed";
-  EXPECT_EQ(core::globals().entered_text, "kept\n");
+  EXPECT_EQ(dialog_->entered_text, "kept\n");
   EXPECT_FALSE(dialog_->failure());
 }
 
@@ -263,7 +260,7 @@ TEST_F(KeyHandlingTest, AMissingCoreServiceClosesThePromptAndIsKeptForTheCaller)
   EXPECT_TRUE(dialog_->closed);
   ASSERT_TRUE(dialog_->failure());
   EXPECT_THROW(std::rethrow_exception(dialog_->failure()), core::ServiceMissing);
-  EXPECT_EQ(core::globals().entered_text, "") << "a failed prompt answers like a cancelled one";
+  EXPECT_EQ(dialog_->entered_text, "") << "a failed prompt answers like a cancelled one";
 }
 
 TEST_F(KeyHandlingTest, TypingSoundsUseTheWholeRangeOfNumbers) {

@@ -314,6 +314,41 @@ TEST_F(LifecycleTest, APromptOpenedFromATickLeavesTheOpenPromptAlone) {
   EXPECT_EQ(nested_answer, "");
 }
 
+TEST_F(LifecycleTest, APromptOpenedRightAfterTheOpenOneClosedKeepsEachAnswerApart) {
+  struct Case {
+    const char* name;
+    std::function<void()> close_outer;
+    std::string outer_answer;
+    bool outer_translate;
+  };
+  const Case cases[] = {
+      {"close_active_input", [] { input::close_active_input(); }, "", false},
+      {"Escape", [] { key_down(WXK_ESCAPE); }, "", false},
+      {"Enter", [] { key_down(WXK_RETURN); }, "my reply", false},
+      {"Ctrl+Enter", [] { key_down(WXK_RETURN, wxMOD_CONTROL); }, "my reply", true},
+  };
+  for (const Case& c : cases) {
+    std::string inner_answer = "not asked";
+    bool inner_translate = false;
+    at_tick(1, [&] {
+      control()->ChangeValue("my reply");
+      c.close_outer();
+      // The same tick opens the next prompt, which the player accepts with Ctrl+Enter.
+      at_tick(ticks() + 1, [] {
+        control()->ChangeValue("second answer");
+        key_down(WXK_RETURN, wxMOD_CONTROL);
+      });
+      inner_answer = input::get_input("Another question");
+      inner_translate = core::globals().should_translate;
+    });
+    EXPECT_EQ(run_prompt("Reply"), c.outer_answer) << c.name;
+    EXPECT_EQ(core::globals().should_translate, c.outer_translate) << c.name;
+    EXPECT_EQ(inner_answer, "second answer") << c.name;
+    EXPECT_TRUE(inner_translate) << c.name;
+    EXPECT_EQ(input::prompt_windows().active_input_dialog, nullptr) << c.name;
+  }
+}
+
 TEST_F(LifecycleTest, AFailingTickEndsThatTickOnly) {
   int failures = 0;
   core::globals().netloop = [&](bool) {

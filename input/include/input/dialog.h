@@ -144,6 +144,11 @@ class TARNWICK_EXPORT CustomTextInputDialog {
 
   std::optional<FocusTriple> last_focus_debug;
   bool closed = false;
+  // This prompt's own answer and translate flag (Ctrl+Enter). get_input publishes them to the
+  // shared state only once this prompt's loop returns, so a prompt opened while this one closes
+  // can never answer for it.
+  std::string entered_text;
+  bool should_translate = false;
   std::string title;
   bool setcaption = false;
   // Handed to the edit control; where the toolkit takes it over, the control owns it.
