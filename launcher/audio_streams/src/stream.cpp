@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "audio_streams/audio_streams.h"
@@ -87,9 +90,19 @@ Stream::~Stream() { close(); }
 
 std::string Stream::read(long num_frames, bool /*exception_on_overflow*/) {
   if (stream_ == nullptr || writes_ || num_frames <= 0) return {};
+  // A count whose bytes cannot be held, or that PortAudio cannot take, is refused before a
+  // buffer of the wrong size could be handed to the device.
+  const std::size_t frame_size = static_cast<std::size_t>(std::max(frame_size_, 1));
+  const std::uint64_t readable = std::min<std::uint64_t>(
+      {std::string().max_size() / frame_size, ULONG_MAX, std::uint64_t{LONG_MAX}});
+  if (static_cast<std::uint64_t>(num_frames) > readable) {
+    throw PortAudioError(portaudio_codes().insufficient_memory,
+                         portaudio_error_text(portaudio_codes().insufficient_memory) + ": " +
+                             std::to_string(num_frames) + " frames of " +
+                             std::to_string(frame_size) + " bytes cannot be read at once");
+  }
   OpenStream* opened = stream_.get();
-  std::string bytes(static_cast<std::size_t>(num_frames) * static_cast<std::size_t>(frame_size_),
-                    '\0');
+  std::string bytes(static_cast<std::size_t>(num_frames) * frame_size, '\0');
   const int error = opened->backend->read_stream(opened->stream, bytes.data(),
                                                  static_cast<unsigned long>(num_frames));
   // An overflow only means samples were dropped before this read: it is ignored.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
 #include "audio_streams/audio_streams.h"
+#include "audio_streams/backend.h"
 #include "common/testing/temp_folder.h"
 
 namespace {
@@ -136,6 +138,34 @@ TEST_F(RealAudio, InputStreamsReadTheCapturedSamples) {
     EXPECT_THROW(stream.write("abcd"), audio_streams::NoOutputStream);
     stream.close();
     EXPECT_EQ(stream.read(320), "");
+  }
+}
+
+// Counts whose byte size wraps around (to nothing, or to a few bytes) once asked PortAudio to
+// fill a buffer far smaller than the count; they are refused and the stream reads on.
+TEST_F(RealAudio, ReadRefusesFrameCountsWhoseBytesCannotBeHeld) {
+  const struct {
+    int channels;
+    std::int64_t format;
+    long frames;
+  } counts[] = {{2, audio_streams::paInt32, 1L << 61},
+                {1, audio_streams::paInt32, (1L << 62) + 1},
+                {2, audio_streams::paInt16, LONG_MAX},
+                {2, audio_streams::paInt24, LONG_MAX / 3 + 1}};
+  for (const auto& [channels, format, frames] : counts) {
+    SCOPED_TRACE(frames);
+    const std::size_t frame_size =
+        static_cast<std::size_t>(channels * audio_streams::sample_size(format));
+    const std::string captured = counting_bytes(frame_size * 64);
+    route(captured);
+    Stream stream(16000, channels, format, true, false, std::nullopt, 16);
+    try {
+      stream.read(frames);
+      ADD_FAILURE() << "read " << frames << " frames";
+    } catch (const audio_streams::PortAudioError& error) {
+      EXPECT_EQ(error.code, audio_streams::portaudio_codes().insufficient_memory);
+    }
+    EXPECT_EQ(stream.read(16), captured.substr(0, frame_size * 16));
   }
 }
 

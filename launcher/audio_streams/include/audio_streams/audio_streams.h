@@ -63,7 +63,9 @@ class Stream {
   Stream& operator=(const Stream&) = delete;
 
   // `num_frames` frames from the input stream, as raw bytes; an input overflow is ignored
-  // whatever `exception_on_overflow` says. Empty without an input stream.
+  // whatever `exception_on_overflow` says. Empty without an input stream. A count whose bytes
+  // could not be held in one buffer raises PortAudioError with PortAudio's insufficient-memory
+  // code, before anything is read.
   std::string read(long num_frames, bool exception_on_overflow = false);
   // Writes whole frames; FrameSizeError for a partial frame, NoOutputStream without an output.
   void write(std::string_view data);
