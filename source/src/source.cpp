@@ -166,10 +166,12 @@ void resume_all_sources() {
   const std::size_t count = ambs.size();
   for (std::size_t i = 0; i < count && i < ambs.size(); ++i) {
     const std::shared_ptr<amb> region = ambs[i];
-    // A region without a sound stays off; the others start over as if the player had just
-    // arrived, since their loops were paused where they stood.
+    // A region without a sound stays off. One that was switched off starts over as if the
+    // player had just arrived, since its loop was paused where it stood; one that was on keeps
+    // its state, so a loop already playing is not started again.
+    const bool was_off = region->force_paused;
     region->force_paused = !region->sound_loaded;
-    if (region->sound_loaded) region->inrange = false;
+    if (region->sound_loaded && was_off) region->inrange = false;
     region->check();
   }
 }

@@ -314,5 +314,38 @@ TEST_F(SourceTest, PauseAllSwitchesRegionsOffAndResumeLetsThePlayerReenter) {
   EXPECT_THAT(calls_of({"sound#1.play_", "sound#1.pause"}), ElementsAre("sound#1.play_looped()"));
 }
 
+// Only a region switched off when the resume began starts over; a playing loop is left alone,
+// also by a second resume after one pause.
+TEST_F(SourceTest, ResumeRestartsOnlyRegionsThatWereSwitchedOff) {
+  const struct {
+    const char* name;
+    int pauses;
+    int resumes;
+    std::vector<std::string> calls;  // of the loop, during the pauses and resumes
+  } cases[] = {
+      {"a resume alone", 0, 1, {}},
+      {"two resumes alone", 0, 2, {}},
+      {"a pause, then two resumes", 1, 2, {"pause()", "play_looped()"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    source::destroy_all_sources();
+    place_player(5, 0, 0);
+    source::create_amb(0, 10, -5, 5, -5, 5, "wind.ogg", 0);
+    core.clear_calls();
+    for (int i = 0; i < c.pauses; ++i) source::pause_all_sources();
+    for (int i = 0; i < c.resumes; ++i) source::resume_all_sources();
+    source::sourcecheckloop();
+    // The loop's starts and pauses, whatever number the fake gave its sound.
+    std::vector<std::string> calls;
+    for (const std::string& call : calls_of({"sound#"})) {
+      const std::string method = call.substr(call.find('.') + 1);
+      if (method == "play_looped()" || method == "pause()") calls.push_back(method);
+    }
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_TRUE(core::globals().ambs.at(0)->inrange);
+  }
+}
+
 }  // namespace
 }  // namespace source_test

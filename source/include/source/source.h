@@ -8,8 +8,9 @@
 // are more than 30 from the player, and otherwise drops the mark and lets it play.
 // resume_all_sources clears the marks, and the next pass resumes every source that the pool
 // holds paused (also one spawned paused). Regions: pause_all_sources switches every region off
-// and pauses its loop; resume_all_sources switches each back on as if the player had just
-// arrived, so a region the player stands in plays again at once.
+// and pauses its loop; resume_all_sources switches each region that is off back on as if the
+// player had just arrived, so a region the player stands in plays again at once (a region that
+// was on keeps its loop as it is).
 //
 // Failures of the pool, the rotation service or a region's check reach the caller, except
 // that writing a sound's volume never fails; a source whose constructor fails after its sound
