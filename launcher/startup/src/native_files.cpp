@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -115,6 +116,14 @@ void remove_stale_partials(const fs::path& target) {
   }
 }
 
+// Hexadecimal digits name the same digest in either letter case.
+bool same_digest(std::string_view actual, std::string_view expected) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return std::ranges::equal(actual, expected, {}, lower, lower);
+}
+
 }  // namespace
 
 const std::vector<NativeFile>& required_native_files() {
@@ -150,7 +159,7 @@ void ensure_internal_file(const fs::path& internal, const NativeFile& file,
     partial.write(piece);
   });
   const std::string actual = digest.hex();
-  if (actual != file.sha256) {
+  if (!same_digest(actual, file.sha256)) {
     throw StartupError("downloaded " + file.relative_path + " does not have the expected digest (" +
                        actual + ")");
   }

@@ -1,15 +1,18 @@
 // Required native files against a real HTTPS server on loopback.
+#include "startup/native_files.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <thread>
 
 #include "common/http_client.h"
 #include "https_fixture.h"
 #include "startup/errors.h"
-#include "startup/native_files.h"
 #include "temp_folder.h"
 
 namespace startup_test {
@@ -54,22 +57,20 @@ class NativeFiles : public TempFolderTest {
     });
     server_.routes().Get("/cut", [](const httplib::Request&, httplib::Response& response) {
       // Promises more bytes than it sends, then closes the connection.
-      response.set_content_provider(
-          PHONON.size() * 2, "application/octet-stream",
-          [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-            if (offset > 0) return false;
-            sink.write(PHONON.data(), PHONON.size());
-            return true;
-          });
+      response.set_content_provider(PHONON.size() * 2, "application/octet-stream",
+                                    [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                      if (offset > 0) return false;
+                                      sink.write(PHONON.data(), PHONON.size());
+                                      return true;
+                                    });
     });
     server_.routes().Get("/stall", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content_provider(
-          PHONON.size(), "application/octet-stream",
-          [](std::size_t, std::size_t, httplib::DataSink& sink) {
-            std::this_thread::sleep_for(std::chrono::seconds(4));
-            sink.write(PHONON.data(), PHONON.size());
-            return true;
-          });
+      response.set_content_provider(PHONON.size(), "application/octet-stream",
+                                    [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                      std::this_thread::sleep_for(std::chrono::seconds(4));
+                                      sink.write(PHONON.data(), PHONON.size());
+                                      return true;
+                                    });
     });
     server_.start();
     limits_.ca_file = server_.ca_file();
@@ -119,6 +120,27 @@ TEST_F(NativeFiles, MissingFolderIsCreatedAndTheFileFetched) {
 TEST_F(NativeFiles, RedirectsToHttpsAreFollowed) {
   startup::ensure_internal_file(internal(), phonon("/moved"), limits_);
   EXPECT_EQ(read(internal() / "phonon.dll"), PHONON);
+}
+
+TEST_F(NativeFiles, TheExpectedDigestMatchesInEitherLetterCase) {
+  const std::string lower = sha256_hex(PHONON);
+  std::string upper = lower;
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::string mixed = lower;
+  for (std::size_t i = 0; i < mixed.size(); i += 2) mixed[i] = upper[i];
+  const struct {
+    const char* name;
+    std::string sha256;
+  } cases[] = {{"lower case", lower}, {"capitals", upper}, {"mixed", mixed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(internal());
+    startup::NativeFile file = phonon();
+    file.sha256 = c.sha256;
+    EXPECT_NO_THROW(startup::ensure_internal_file(internal(), file, limits_));
+    EXPECT_THAT(files_left(), ::testing::ElementsAre("phonon.dll"));
+  }
 }
 
 TEST_F(NativeFiles, AFailedDownloadLeavesNoFile) {

@@ -15,7 +15,7 @@ struct NativeFile {
   // Relative to _internal.
   std::string relative_path;
   std::string url;
-  // Lower-case hexadecimal SHA-256 of the expected bytes.
+  // Hexadecimal SHA-256 of the expected bytes, in either letter case.
   std::string sha256;
 };
 
