@@ -26,13 +26,19 @@ const std::vector<std::string>& game_executable_names() {
   return names;
 }
 
-bool is_leftover_target(const ProcessInfo& process, const std::string& working_folder,
-                        const std::vector<std::string>& target_names) {
+bool is_leftover_target(const ProcessInfo& process, const LeftoverRule& rule) {
+  // Another user's process is never ours to end, whatever it is called.
+  if (rule.user.empty() || process.user != rule.user) return false;
   const std::string name = common::to_lower(process.executable);
-  if (std::find(target_names.begin(), target_names.end(), name) == target_names.end()) {
+  if (std::find(rule.target_names.begin(), rule.target_names.end(), name) ==
+      rule.target_names.end()) {
     return false;
   }
-  if (common::to_lower(process.working_folder) == common::to_lower(working_folder)) return true;
+  const bool same_folder =
+      rule.folder_case == FolderCase::IGNORED
+          ? common::to_lower(process.working_folder) == common::to_lower(rule.working_folder)
+          : process.working_folder == rule.working_folder;
+  if (same_folder) return true;
   // Only the arguments after the program name count: the program's own path would name the
   // game for every copy installed anywhere.
   return std::any_of(process.arguments.begin(), process.arguments.end(),
@@ -45,20 +51,21 @@ void cleanup_leftover_processes(ProcessTable& table, const std::filesystem::path
                                 const std::vector<std::string>& target_names) {
   std::vector<ProcessInfo> processes;
   long own_id = 0;
+  LeftoverRule rule{.target_names = target_names, .folder_case = system_folder_case()};
   try {
     processes = table.list();
     own_id = table.own_id();
+    rule.user = table.current_user();
   } catch (const std::exception&) {
     return;  // no usable process table: start-up goes on
   }
-  std::string folder;
   try {
-    folder = std::filesystem::absolute(working_folder).string();
+    rule.working_folder = std::filesystem::absolute(working_folder).string();
   } catch (const std::filesystem::filesystem_error&) {
     return;
   }
   for (const ProcessInfo& process : processes) {
-    if (process.id == own_id || !is_leftover_target(process, folder, target_names)) continue;
+    if (process.id == own_id || !is_leftover_target(process, rule)) continue;
     try {
       end_process(table, process.id);
     } catch (const std::exception&) {

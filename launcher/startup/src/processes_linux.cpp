@@ -51,6 +51,20 @@ bool is_gone(long id) {
   return state == '\0' || state == 'Z' || state == 'X';
 }
 
+// The real uid from /proc/<id>/status ("Uid:" real, effective, saved, file-system), as text.
+std::string process_user(const fs::path& folder) {
+  std::istringstream status(read_whole(folder / "status"));
+  std::string line;
+  while (std::getline(status, line)) {
+    if (!line.starts_with("Uid:")) continue;
+    std::istringstream fields(line.substr(4));
+    unsigned long uid = 0;
+    if (fields >> uid) return std::to_string(uid);
+    return {};
+  }
+  return {};
+}
+
 std::vector<std::string> split_command_line(const std::string& raw) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -77,18 +91,22 @@ class ProcTable : public ProcessTable {
         continue;
       }
       if (is_gone(process.id)) continue;
-      const std::vector<std::string> command = split_command_line(read_whole(entry.path() / "cmdline"));
+      const std::vector<std::string> command =
+          split_command_line(read_whole(entry.path() / "cmdline"));
       std::string executable = read_link(entry.path() / "exe");
       if (executable.empty() && !command.empty()) executable = command.front();
       process.executable = fs::path(executable).filename().string();
       process.working_folder = read_link(entry.path() / "cwd");
       if (command.size() > 1) process.arguments.assign(command.begin() + 1, command.end());
+      process.user = process_user(entry.path());
       processes.push_back(std::move(process));
     }
     return processes;
   }
 
   long own_id() override { return static_cast<long>(getpid()); }
+
+  std::string current_user() override { return std::to_string(getuid()); }
 
   bool terminate(long id) override { return ::kill(static_cast<pid_t>(id), SIGTERM) == 0; }
 
@@ -108,5 +126,7 @@ class ProcTable : public ProcessTable {
 }  // namespace
 
 std::unique_ptr<ProcessTable> system_process_table() { return std::make_unique<ProcTable>(); }
+
+FolderCase system_folder_case() { return FolderCase::EXACT; }
 
 }  // namespace startup
