@@ -60,7 +60,9 @@ void cleanup_leftover_processes(ProcessTable& table, const std::filesystem::path
     return;  // no usable process table: start-up goes on
   }
   try {
-    rule.working_folder = std::filesystem::absolute(working_folder).string();
+    // UTF-8 like every text of the table, on Windows too.
+    const std::u8string absolute = std::filesystem::absolute(working_folder).u8string();
+    rule.working_folder.assign(absolute.begin(), absolute.end());
   } catch (const std::filesystem::filesystem_error&) {
     return;
   }

@@ -1,13 +1,20 @@
-// The process table over Toolhelp32. A process's working folder lives in its own memory and is
-// not read here, so it counts as empty; its arguments come from the documented
+// The process table over Toolhelp32. Another process's working folder lives in that process's
+// own memory, readable only through undocumented layouts that differ between 32- and 64-bit
+// processes; the folder of its executable comes from a documented call that needs only limited
+// query rights. The game makes that folder (its parent for _internal) its working folder at
+// once, so it stands for the working folder. Arguments come from the documented
 // ProcessCommandLineInformation query where the system offers it.
 #include <windows.h>
+// After windows.h, whose definitions these build on.
+#include <sddl.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "startup/processes.h"
 #include "utf16.h"
@@ -32,12 +39,10 @@ struct CountedText {
 using QueryProcess = LONG(WINAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
 constexpr ULONG PROCESS_COMMAND_LINE_QUERY = 60;
 
-std::vector<std::string> arguments_of(DWORD id) {
+std::vector<std::string> arguments_of(const Handle& process) {
   static const auto query = reinterpret_cast<QueryProcess>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
-  if (query == nullptr) return {};
-  Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
-  if (!process) return {};
+  if (query == nullptr || !process) return {};
   ULONG needed = 0;
   query(process.get(), PROCESS_COMMAND_LINE_QUERY, nullptr, 0, &needed);
   if (needed < sizeof(CountedText)) return {};
@@ -56,6 +61,43 @@ std::vector<std::string> arguments_of(DWORD id) {
   return arguments;
 }
 
+// The folder of the process's executable, or its parent when that folder is named _internal:
+// the folder the game makes its working folder.
+std::string program_folder_of(const Handle& process) {
+  if (!process) return {};
+  std::wstring path(32768, L'\0');
+  DWORD size = static_cast<DWORD>(path.size());
+  if (QueryFullProcessImageNameW(process.get(), 0, path.data(), &size) == 0) return {};
+  path.resize(size);
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (CompareStringOrdinal(folder.filename().c_str(), -1, L"_internal", -1, TRUE) == CSTR_EQUAL) {
+    folder = folder.parent_path();
+  }
+  return to_utf8(folder.c_str());
+}
+
+// The user SID of the process's token as text ("S-1-5-…"); empty when it cannot be read.
+std::string user_of(HANDLE process) {
+  HANDLE raw_token = nullptr;
+  if (process == nullptr || OpenProcessToken(process, TOKEN_QUERY, &raw_token) == 0) return {};
+  Handle token(raw_token);
+  DWORD needed = 0;
+  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &needed);
+  if (needed < sizeof(TOKEN_USER)) return {};
+  std::vector<unsigned char> storage(needed);
+  if (GetTokenInformation(token.get(), TokenUser, storage.data(), needed, &needed) == 0) {
+    return {};
+  }
+  LPWSTR text = nullptr;
+  if (ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(storage.data())->User.Sid,
+                             &text) == 0) {
+    return {};
+  }
+  std::string user = to_utf8(text);
+  LocalFree(text);
+  return user;
+}
+
 class ToolhelpTable : public ProcessTable {
  public:
   std::vector<ProcessInfo> list() override {
@@ -69,7 +111,11 @@ class ToolhelpTable : public ProcessTable {
       ProcessInfo process;
       process.id = static_cast<long>(entry.th32ProcessID);
       process.executable = to_utf8(entry.szExeFile);
-      process.arguments = arguments_of(entry.th32ProcessID);
+      const Handle handle(
+          OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+      process.working_folder = program_folder_of(handle);
+      process.arguments = arguments_of(handle);
+      process.user = user_of(handle.get());
       processes.push_back(std::move(process));
     }
     return processes;
@@ -77,13 +123,14 @@ class ToolhelpTable : public ProcessTable {
 
   long own_id() override { return static_cast<long>(GetCurrentProcessId()); }
 
+  std::string current_user() override { return user_of(GetCurrentProcess()); }
+
   bool terminate(long id) override { return end(id); }
 
   bool wait_for_exit(long id, std::chrono::milliseconds timeout) override {
     Handle process(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id)));
     if (!process) return true;  // already gone
-    return WaitForSingleObject(process.get(), static_cast<DWORD>(timeout.count())) ==
-           WAIT_OBJECT_0;
+    return WaitForSingleObject(process.get(), static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
   }
 
   bool kill(long id) override { return end(id); }
@@ -98,5 +145,7 @@ class ToolhelpTable : public ProcessTable {
 }  // namespace
 
 std::unique_ptr<ProcessTable> system_process_table() { return std::make_unique<ToolhelpTable>(); }
+
+FolderCase system_folder_case() { return FolderCase::IGNORED; }
 
 }  // namespace startup
