@@ -1,6 +1,8 @@
 // Moving sounds against a core that costs nothing, all in one run:
 // - msoundloop over 1,000 and 5,000 unchanged sounds on the steady clock (targets <= 150 us
-//   and <= 0.75 ms a call), with allocs_per_call (heap allocations of a call);
+//   and <= 0.75 ms a call), with allocs_per_call (heap allocations of a call) and
+//   clock_reads_per_sound (steady-clock readings of a call, per sound), beside the bare steady
+//   clock read once per sound (the floor of such a walk);
 // - the traffic of 10 s at 60 frames a second on a manual clock: position refreshes per
 //   unchanged sound (target 67 +- 1) and whether the slow-operation log file came into being
 //   (target 0), run in a temporary working folder that has an _internal folder.
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -29,6 +32,18 @@ void make_unchanged_sounds(std::int64_t count) {
   drifton::msoundloop();
 }
 
+// The steady clock, counting its readings.
+class CountingSteadyClock : public drifton::monotonic_clock {
+ public:
+  double milliseconds() override {
+    ++reads;
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  std::int64_t reads = 0;
+};
+
 void BM_msoundloop(benchmark::State& state) {
   positional_bench::install_null_core();
   make_unchanged_sounds(state.range(0));
@@ -38,9 +53,25 @@ void BM_msoundloop(benchmark::State& state) {
   state.counters["allocs_per_call"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * state.range(0));
+
+  CountingSteadyClock counting;
+  drifton::install_clock(&counting);
+  drifton::msoundloop();
+  drifton::install_clock(nullptr);
+  state.counters["clock_reads_per_sound"] =
+      static_cast<double>(counting.reads) / static_cast<double>(state.range(0));
   positional_bench::uninstall_null_core();
 }
 BENCHMARK(BM_msoundloop)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// The floor under a walk over unchanged sounds: one clock reading per sound and nothing else.
+void BM_msoundloopClockReadsOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    for (std::int64_t i = 0; i < state.range(0); ++i) benchmark::DoNotOptimize(drifton::clock_ms());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_msoundloopClockReadsOnly)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 class FrameClock : public drifton::monotonic_clock {
  public:

@@ -59,7 +59,10 @@ core::PoolSound msound::start() {
 }
 
 void msound::updateme(double c1, double c2, double c3, double pi) {
-  const double started_ms = clock_ms();
+  updateme_from(c1, c2, c3, pi, clock_ms());
+}
+
+double msound::updateme_from(double c1, double c2, double c3, double pi, double started_ms) {
   try {
     // The span's start also serves as the call's now_ms: one clock reading fewer per call.
     _updateme_impl(c1, c2, c3, pi, started_ms);
@@ -67,7 +70,7 @@ void msound::updateme(double c1, double c2, double c3, double pi) {
     detail::log_span("msound.updateme.", soundloop, started_ms);
     throw;
   }
-  detail::log_span("msound.updateme.", soundloop, started_ms);
+  return detail::log_span("msound.updateme.", soundloop, started_ms);
 }
 
 void msound::_updateme_impl(double c1, double c2, double c3, double pi, double now_ms) {
@@ -79,7 +82,10 @@ void msound::_updateme_impl(double c1, double c2, double c3, double pi, double n
   if (same_state && now_ms - _last_apply_ms < START_CHECK_MS) return;
 
   const std::string& mapname = core::globals().mapname;
-  const bool may_start = !_last_failed_start_ms || now_ms - *_last_failed_start_ms >= REFRESH_MS;
+  // Only a repeat of the call whose start failed waits; other values are never held back.
+  const call_values values{x, y, z, pi};
+  const bool may_start = !_last_failed_start_ms || values != _failed_start_values ||
+                         now_ms - *_last_failed_start_ms >= REFRESH_MS;
   if (mapname == map && loopint == core::NO_SOUND && may_start) {
     const double started_ms = clock_ms();
     loopint = start();
@@ -87,6 +93,7 @@ void msound::_updateme_impl(double c1, double c2, double c3, double pi, double n
     if (loopint == core::NO_SOUND) {
       // Asking again on every frame would only flood the pool (and the log when it is slow).
       _last_failed_start_ms = now_ms;
+      _failed_start_values = values;
     } else {
       _last_failed_start_ms.reset();
       if (has_electric_range(soundloop)) update_electric_range(*shared_pool(), loopint);
@@ -187,9 +194,13 @@ void destroy_all_msounds() {
 void msoundloop() {
   auto& msounds = core::globals().msounds;
   const std::size_t count = msounds.size();
+  if (count == 0) return;
+  // Each record's closing reading opens the next one's span: clock reads dominate a walk over
+  // unchanged sounds, and the spans still cover every moment of each call.
+  double now_ms = clock_ms();
   for (std::size_t i = 0; i < count && i < msounds.size(); ++i) {
     const std::shared_ptr<msound> record = msounds[i];
-    record->updateme(record->x, record->y, record->z, record->pitch);
+    now_ms = record->updateme_from(record->x, record->y, record->z, record->pitch, now_ms);
   }
 }
 

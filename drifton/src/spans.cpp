@@ -18,9 +18,10 @@ void _log_msound_spike(std::string_view name, double elapsed_ms) {
 
 namespace detail {
 
-void log_span(std::string_view prefix, std::string_view suffix, double started_ms) {
-  const double elapsed_ms = clock_ms() - started_ms;
-  if (!(elapsed_ms >= common::SPIKE_THRESHOLD_MS)) return;
+double log_span(std::string_view prefix, std::string_view suffix, double started_ms) {
+  const double ended_ms = clock_ms();
+  const double elapsed_ms = ended_ms - started_ms;
+  if (!(elapsed_ms >= common::SPIKE_THRESHOLD_MS)) return ended_ms;
   try {
     std::string name;
     name.reserve(prefix.size() + suffix.size());
@@ -29,6 +30,7 @@ void log_span(std::string_view prefix, std::string_view suffix, double started_m
   } catch (const std::exception&) {
     // As above: not even a failing name may stop a sound.
   }
+  return ended_ms;
 }
 
 }  // namespace detail

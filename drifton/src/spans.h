@@ -9,7 +9,8 @@
 
 namespace drifton::detail {
 
-// Logs `prefix` + `suffix` with the milliseconds since `started_ms`.
-void log_span(std::string_view prefix, std::string_view suffix, double started_ms);
+// Logs `prefix` + `suffix` with the milliseconds since `started_ms`; returns the clock reading
+// that closed the span.
+double log_span(std::string_view prefix, std::string_view suffix, double started_ms);
 
 }  // namespace drifton::detail

@@ -214,6 +214,37 @@ TEST_F(DriftonTest, AFailedStartIsRetriedOnlyAfterARefreshPeriod) {
   EXPECT_NE(record(0).loopint, core::NO_SOUND);
 }
 
+// The hold after a failed start is for a repeat of the same call only: a changed position or
+// pitch tries the start again at once.
+TEST_F(DriftonTest, AfterAFailedStartOnlyUnchangedValuesWait) {
+  const struct {
+    const char* name;
+    double x, y, z, pitch;
+    int starts;  // made by the update 1 ms after the failed start
+  } cases[] = {
+      {"unchanged", 4, 5, 6, 1, 0},       {"x changed", 9, 5, 6, 1, 1},
+      {"y changed", 4, 9, 6, 1, 1},       {"z changed", 4, 5, 9, 1, 1},
+      {"pitch changed", 4, 5, 6, 1.5, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    drifton::destroy_all_msounds();
+    core.pool().answer_no_sound(true);
+    drifton::createmsound("1", "boat.ogg", 4, 5, 6, "harbour", 1);
+    drifton::msoundloop();  // the failed start that holds a repeat back
+    core.clear_calls();
+    clock.advance(1);
+    drifton::updatemsound("1", c.x, c.y, c.z, c.pitch);
+    EXPECT_EQ(count_calls("p.play_extended_3d"), c.starts);
+
+    // Once the pool answers, a changed call starts the sound within the same call.
+    core.pool().answer_no_sound(false);
+    clock.advance(1);
+    drifton::updatemsound("1", c.x + 1, c.y, c.z, c.pitch);
+    EXPECT_NE(record(0).loopint, core::NO_SOUND);
+  }
+}
+
 TEST_F(DriftonTest, RecordsWithTheSameIdAreUpdatedAndDestroyedTogether) {
   drifton::createmsound("5", "boat.ogg", 1, 1, 1, "harbour", 1);
   drifton::createmsound("5", "gull.ogg", 2, 2, 2, "cave", 1);

@@ -102,6 +102,23 @@ TEST_F(SpikeLogTest, SlowStartsStopsAndDestroysAreLoggedByName) {
                           "destroymsound.total 200.0ms"));
 }
 
+// A walk times each record from where the one before it ended: the slow record's span is
+// whole, and none of its time is counted to the records before or after it.
+TEST_F(SpikeLogTest, AWalkTimesEachRecordOnItsOwn) {
+  drifton::createmsound("1", "boat.ogg", 1, 1, 1, "harbour", 1);
+  drifton::createmsound("2", "bell.ogg", 1, 1, 1, "harbour", 1);
+  drifton::createmsound("3", "horn.ogg", 1, 1, 1, "harbour", 1);
+  drifton::msoundloop();
+  clock.advance(drifton::REFRESH_MS);
+  int position_updates = 0;
+  core.pool().on_call([&](std::string_view called) {
+    if (called == "update_sound_3d" && ++position_updates == 2) clock.advance(120);
+  });
+  drifton::msoundloop();
+  EXPECT_THAT(entries(), ElementsAre("msound.updateme.update_sound_3d.bell.ogg 120.0ms",
+                                     "msound.updateme.bell.ogg 120.0ms"));
+}
+
 TEST_F(SpikeLogTest, SpansUnderTheThresholdTouchNoFile) {
   make_slow("update_sound_3d", 99.99);
   drifton::createmsound("1", "boat.ogg", 1, 1, 1, "harbour", 1);

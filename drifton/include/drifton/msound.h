@@ -7,8 +7,9 @@
 // update does nothing within START_CHECK_MS of it, only starts or stops the sound by map
 // within REFRESH_MS, and sends the same position again from REFRESH_MS on. Changed values are
 // never held back. A start that the pool answers with NO_SOUND is not tried again within
-// REFRESH_MS, whatever the values. A pitch given while the sound is not playing is kept for
-// its next start.
+// REFRESH_MS by a call with the same position and pitch as the call that failed; a call with
+// other values tries at once. A pitch given while the sound is not playing is kept for its next
+// start.
 //
 // Name rules, exact and case-sensitive: a sound name that begins with "motor" or "electric"
 // starts with flag15 true; a name that contains "electric" gets the range update (0, 0, 0, 0,
@@ -52,6 +53,9 @@ class msound {
   // Stores the new position, then starts, stops and updates the sound as the map and the
   // throttle allow; timed for the slow-operation log, also when it fails.
   void updateme(double c1, double c2, double c3, double pi);
+  // updateme for a caller that has just read the clock (started_ms): returns the reading that
+  // closed the call's span, so that a walk reads the clock once per record.
+  double updateme_from(double c1, double c2, double c3, double pi, double started_ms);
 
   msound_id id;
   std::string soundloop;
@@ -70,8 +74,13 @@ class msound {
   std::optional<double> _last_applied_z;
   std::optional<double> _last_applied_pitch;
   // The clock of the last start that the pool answered with NO_SOUND, if any since the last
-  // good start.
+  // good start, and the position and pitch of the call that made it.
   std::optional<double> _last_failed_start_ms;
+  struct call_values {
+    double x, y, z, pitch;
+    bool operator==(const call_values&) const = default;
+  };
+  call_values _failed_start_values{};
 
  private:
   // now_ms: the clock at the call.
