@@ -1,133 +1,153 @@
 #include "common/atomic_file.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <charconv>
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
+
+#include "common/process.h"
 
 namespace common {
 namespace {
 
-[[noreturn]] void fail(int error, const std::string& what) {
-  throw std::system_error(error, std::generic_category(), what);
-}
+// A writer that keeps meeting names already taken (or temporaries removed under it) gives up.
+constexpr int CREATE_ATTEMPTS = 16;
+// The older form of a temporary's mark: "<target's name>.tmp<pid>-<n>".
+constexpr std::string_view OLDER_TEMPORARY_MARK = ".tmp";
 
 std::string temporary_name_suffix() {
   static std::atomic<unsigned> counter{0};
   thread_local std::mt19937_64 generator{std::random_device{}()};
-  return std::string(TEMPORARY_MARK) + std::to_string(::getpid()) + "-" +
+  return std::string(TEMPORARY_MARK) + std::to_string(current_process_id()) + "-" +
          std::to_string(counter++) + "-" + std::to_string(generator() & 0xffffffffu);
 }
 
-// The writer's process id of a temporary's suffix "<pid>-<n>-<random>"; 0 when the suffix does
-// not have that form, so that a file which only looks similar is never touched.
-pid_t writer_of(std::string_view suffix) {
-  std::size_t digits[3] = {};
-  int part = 0;
-  for (const char c : suffix) {
-    if (c == '-') {
-      if (digits[part] == 0 || ++part == 3) return 0;
-    } else if (c >= '0' && c <= '9') {
-      ++digits[part];
+// Whether `text` is `groups` runs of digits joined by single '-'.
+bool is_digit_groups(std::string_view text, int groups) {
+  int found = 1;
+  bool digit_before = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      digit_before = true;
+    } else if (c == '-' && digit_before) {
+      digit_before = false;
+      ++found;
     } else {
-      return 0;
+      return false;
     }
   }
-  if (part != 2 || digits[2] == 0) return 0;
-  pid_t pid = 0;
-  const auto [end, error] = std::from_chars(suffix.data(), suffix.data() + digits[0], pid);
-  if (error != std::errc() || pid <= 0) return 0;
-  return pid;
+  return digit_before && found == groups;
 }
 
-// kill with signal 0 only asks: ESRCH means no such process; EPERM means one that runs under
-// another user.
-bool process_runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
-
-void write_all(int fd, std::string_view bytes, const std::string& where) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      fail(errno, "cannot write " + where);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+// Whether `name` is the name of a temporary of the target named `target_name`, in today's form
+// or the older one. A file that only looks similar is never touched.
+bool is_temporary_of(std::string_view name, std::string_view target_name) {
+  if (name.size() <= target_name.size() || name.substr(0, target_name.size()) != target_name) {
+    return false;
   }
+  const std::string_view rest = name.substr(target_name.size());
+  for (const auto& [mark, groups] :
+       {std::pair{TEMPORARY_MARK, 3}, std::pair{OLDER_TEMPORARY_MARK, 2}}) {
+    if (rest.substr(0, mark.size()) == mark)
+      return is_digit_groups(rest.substr(mark.size()), groups);
+  }
+  return false;
 }
 
-// Makes the rename itself durable; a folder that cannot be synced is no reason to fail.
-void sync_folder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+// Removes `temporary` when no writer holds its lock.
+bool remove_when_abandoned(const std::filesystem::path& temporary) {
+  std::error_code error;
+  File file = File::open(temporary, File::Mode::read, error);
+  if (error || !file.try_lock(error) || error) return false;
+  // Held now by nobody but this cleaner; a file put under the same name meanwhile is not it.
+  if (!file.is_same_file(temporary)) return false;
+  remove_file(temporary, error);
+  return !error;
 }
 
 }  // namespace
 
 std::size_t remove_stale_temporaries(const std::filesystem::path& target) {
-  const std::string prefix = target.filename().string() + std::string(TEMPORARY_MARK);
+  const std::string target_name = target.filename().string();
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
   std::size_t removed = 0;
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const pid_t writer = writer_of(std::string_view(name).substr(prefix.size()));
-    if (writer == 0 || process_runs(writer)) continue;
+    if (!is_temporary_of(it->path().filename().string(), target_name)) continue;
     std::error_code ignored;
+    // A link under a temporary's name is none of ours to follow.
     if (std::filesystem::is_regular_file(it->symlink_status(ignored)) &&
-        std::filesystem::remove(it->path(), ignored)) {
+        remove_when_abandoned(it->path())) {
       ++removed;
     }
   }
   return removed;
 }
 
+FileReplacement::FileReplacement(std::filesystem::path target) : target_(std::move(target)) {
+  remove_stale_temporaries(target_);
+  for (int attempt = 0; attempt < CREATE_ATTEMPTS; ++attempt) {
+    temporary_ = target_;
+    temporary_ += temporary_name_suffix();
+    std::error_code error;
+    file_ = File::open(temporary_, File::Mode::create_new, error);
+    if (error == std::errc::file_exists) continue;
+    if (error) {
+      throw std::system_error(error, "cannot create a temporary file beside " + target_.string());
+    }
+    // A cleaner may have taken the new file for a stale one in the moment before the lock: then
+    // it holds the lock or has removed the file, and another name is tried. Where the file
+    // system has no locks, the temporary goes unlocked, and cleaners (which cannot lock it
+    // either) leave it alone.
+    const bool locked = file_.try_lock(error);
+    if ((locked || error) && file_.is_same_file(temporary_)) return;
+    file_.close(error);
+  }
+  throw std::system_error(std::make_error_code(std::errc::file_exists),
+                          "cannot create a temporary file beside " + target_.string());
+}
+
+FileReplacement::~FileReplacement() {
+  if (done_) return;
+  std::error_code ignored;
+  file_.close(ignored);
+  remove_file(temporary_, ignored);
+}
+
+void FileReplacement::commit() {
+  if (done_)
+    throw std::system_error(std::make_error_code(std::errc::invalid_argument),
+                            "a replacement of " + target_.string() + " was committed");
+  std::error_code error;
+  const auto fail = [&](const std::string& what) {
+    const std::error_code reason = error;
+    std::error_code ignored;
+    file_.close(ignored);
+    remove_file(temporary_, ignored);
+    done_ = true;
+    throw std::system_error(reason, what);
+  };
+  file_.take_permissions_of(target_, error);
+  if (error) fail("cannot set the permissions of " + temporary_.string());
+  file_.sync(error);
+  if (error) fail("cannot flush " + temporary_.string());
+  // Renamed while still open and locked, so that no cleaner takes it for abandoned first.
+  rename_replacing(temporary_, target_, error);
+  if (error) fail("cannot replace " + target_.string());
+  done_ = true;
+  // The bytes are synced and in place: a failing close of the handle changes nothing of that.
+  file_.close(error);
+}
+
 void write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
-  remove_stale_temporaries(target);
-  const std::filesystem::path folder = target.parent_path();
-  struct stat existing {};
-  const bool target_exists = ::stat(target.c_str(), &existing) == 0;
-
-  std::filesystem::path temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temporary = target;
-    temporary += temporary_name_suffix();
-    // Created with the default mode so that the umask applies, as for any new file.
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST)
-      fail(errno, "cannot create a temporary file beside " + target.string());
-  }
-  if (fd < 0) fail(EEXIST, "cannot create a temporary file beside " + target.string());
-
-  try {
-    if (target_exists && ::fchmod(fd, existing.st_mode & 07777) != 0) {
-      fail(errno, "cannot set the permissions of " + temporary.string());
-    }
-    write_all(fd, bytes, temporary.string());
-    if (::fsync(fd) != 0) fail(errno, "cannot flush " + temporary.string());
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) fail(errno, "cannot close " + temporary.string());
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-      fail(errno, "cannot replace " + target.string());
-    }
-  } catch (...) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temporary.c_str());
-    throw;
-  }
-  sync_folder(folder);
+  FileReplacement replacement(target);
+  std::error_code error;
+  replacement.file().append(bytes, error);
+  if (error)
+    throw std::system_error(error, "cannot write " + replacement.temporary_path().string());
+  replacement.commit();
 }
 
 }  // namespace common

@@ -1,13 +1,12 @@
 #include "common/spike_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
-#include <exception>
 #include <string>
 #include <system_error>
+
+#include "common/file.h"
+#include "common/local_time.h"
 
 namespace common {
 
@@ -35,10 +34,9 @@ std::string spike_milliseconds_text(double elapsed_ms) {
 }
 
 std::string format_spike_line(std::time_t when, std::string_view name, double elapsed_ms) {
-  std::tm local{};
+  const std::optional<std::tm> local = local_time(when);
   char stamp[64] = {};
-  if (localtime_r(&when, &local) == nullptr ||
-      std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &local) == 0) {
+  if (!local || std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &*local) == 0) {
     stamp[0] = '\0';
   }
   std::string line = stamp;
@@ -53,17 +51,12 @@ std::string format_spike_line(std::time_t when, std::string_view name, double el
 
 void log_spike(std::string_view name, double elapsed_ms) {
   if (!(elapsed_ms >= SPIKE_THRESHOLD_MS)) return;
-  try {
-    const std::string line = format_spike_line(std::time(nullptr), name, elapsed_ms);
-    const std::string path(SPIKE_LOG_PATH);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return;
-    // One write per line, so lines from two threads never interleave.
-    [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
-    ::close(fd);
-  } catch (const std::exception&) {
-    // The log is best effort: a line that cannot be built is dropped.
-  }
+  const std::string line = format_spike_line(std::time(nullptr), name, elapsed_ms);
+  std::error_code error;
+  // Binary, so that the line end goes out exactly as written; one append per line, so lines
+  // from two threads never interleave. A log that cannot be written is skipped.
+  File log = File::open(std::filesystem::path(SPIKE_LOG_PATH), File::Mode::append, error);
+  if (!error) log.append(line, error);
 }
 
 }  // namespace common

@@ -108,12 +108,16 @@ TEST_F(AtomicFileTest, OnlyTemporariesOfTheTargetWhoseWriterHasEndedAreRemoved) 
   const Case cases[] = {
       {"lang.lng" + mark + ended + "-0-123456", true},  // left by an ended writer
       {"lang.lng" + mark + ended + "-17-9", true},      // another one of the same writer
-      {"lang.lng" + mark + running + "-3-42", false},   // still being written
+      {"lang.lng" + mark + running + "-3-42", true},    // a live process id, and no writer
       {"other.lng" + mark + ended + "-0-1", false},     // another target's
       {"lang.lng" + mark + ended + "-0", false},        // not of the temporaries' form
       {"lang.lng" + mark + ended + "-0-12x", false},    // nor this
       {"lang.lng" + mark + "notes", false},             // nor this
       {"lang.lng.tmp" + ended + "-0-1", false},         // nor this
+      {"lang.lng.tmp" + ended + "-4", true},            // the older form of a temporary
+      {"lang.lng.tmp" + running + "-0", true},          // the same, with a live process id
+      {"lang.lng.tmp-4", false},                        // not of that form
+      {"lang.lng.tmp" + ended + "-", false},            // nor this
       {"lang.lng", false},                              // the target itself
   };
   std::vector<std::string> kept;
@@ -123,7 +127,7 @@ TEST_F(AtomicFileTest, OnlyTemporariesOfTheTargetWhoseWriterHasEndedAreRemoved) 
   }
   std::sort(kept.begin(), kept.end());
 
-  EXPECT_EQ(common::remove_stale_temporaries(path("lang.lng")), 2u);
+  EXPECT_EQ(common::remove_stale_temporaries(path("lang.lng")), 5u);
   EXPECT_EQ(entries(), kept);
   EXPECT_EQ(common::remove_stale_temporaries(path("lang.lng")), 0u);
   EXPECT_EQ(common::remove_stale_temporaries(path("missing") / "lang.lng"), 0u);

@@ -1,12 +1,13 @@
 #include "core_standin/files.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "common/atomic_file.h"
+#include "common/file.h"
 #include "common/utf8.h"
 #include "core/files.h"
 
@@ -50,12 +51,10 @@ class DiskFileService : public core::FileService {
 }  // namespace
 
 bool read_file_bytes(const std::string& path, std::string& bytes) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::optional<std::string> content = common::read_regular_file(path);
+  if (!content) return false;
+  bytes = std::move(*content);
+  return true;
 }
 
 void install_file_services() {

@@ -2,7 +2,6 @@
 #include "core_standin/files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -56,14 +55,13 @@ TEST_F(StandinFilesTest, LoadingAFileRemovesWhatAKilledWriteOfItLeft) {
 }
 
 TEST_F(StandinFilesTest, ATemporaryOfAWriteStillRunningStays) {
-  const std::string running =
-      "xx.lng" + std::string(common::TEMPORARY_MARK) + std::to_string(::getpid()) + "-0-7";
   write_file(path("xx.lng"), "hello=Hallo\n");
-  write_file(path(running), "partial");
+  common::FileReplacement running(path("xx.lng"));
+  const std::string temporary = running.temporary_path().filename().string();
   EXPECT_EQ(core::file_get_contents(path("xx.lng").string()), "hello=Hallo\n");
   core::file_put_contents(path("xx.lng").string(), "hello=Servus\n");
   EXPECT_EQ(read_file(path("xx.lng")), "hello=Servus\n");
-  EXPECT_EQ(entries(), (std::vector<std::string>{"xx.lng", running}));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"xx.lng", temporary}));
 }
 
 }  // namespace
