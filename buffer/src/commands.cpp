@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -44,16 +46,33 @@ const QuoteTarget* quote_target(const std::string& name) {
   return nullptr;
 }
 
+// A translation thread, and whether its body has finished (it can then be joined at once).
+struct TranslationThread {
+  std::thread thread;
+  std::shared_ptr<std::atomic<bool>> finished;
+};
+
 struct Seams {
   std::mutex mutex;
   prompt_function prompt;
   online_translation_function translate;
-  std::vector<std::thread> threads;
+  std::vector<TranslationThread> threads;
 };
 
 Seams& seams() {
-  static Seams instance;
-  return instance;
+  // Never destroyed: the exit hook joins the threads it holds after static destruction began,
+  // and a holder destroyed with joinable threads would end the process.
+  static Seams* instance = new Seams();
+  return *instance;
+}
+
+// Joins the threads that have finished, so the list holds only those still running.
+void reap_finished_threads(std::vector<TranslationThread>& threads) {
+  std::erase_if(threads, [](TranslationThread& entry) {
+    if (!entry.finished->load()) return false;
+    entry.thread.join();
+    return true;
+  });
 }
 
 // The prompt module lies beside this library; it is bound when a reply is first asked for, so
@@ -116,8 +135,11 @@ void translate_buffer_item() {
   std::string source = state.buffersourcelang;
   std::string target = state.buffertargetlang;
   online_translation_function translate = online_translation();
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  std::lock_guard lock(seams().mutex);
+  reap_finished_threads(seams().threads);
   std::thread worker([translate = std::move(translate), source = std::move(source),
-                      target = std::move(target), text = current->item] {
+                      target = std::move(target), text = current->item, finished] {
     try {
       const std::optional<std::string> result = translate(source, target, text);
       // Foreign text must not go through the language file's rules again.
@@ -125,9 +147,9 @@ void translate_buffer_item() {
     } catch (const std::exception&) {
       // A failed translation ends its thread without a word.
     }
+    finished->store(true);
   });
-  std::lock_guard lock(seams().mutex);
-  seams().threads.push_back(std::move(worker));
+  seams().threads.push_back({std::move(worker), std::move(finished)});
 }
 
 void send_message(const std::string& buffername, const std::string& item,
@@ -174,13 +196,22 @@ void quote() {
 }
 
 void join_translation_threads() {
-  std::vector<std::thread> threads;
+  std::vector<TranslationThread> threads;
   {
     std::lock_guard lock(seams().mutex);
     threads.swap(seams().threads);
   }
-  for (std::thread& thread : threads) thread.join();
+  for (TranslationThread& entry : threads) entry.thread.join();
 }
+
+namespace testing {
+
+std::size_t translation_threads_held() {
+  std::lock_guard lock(seams().mutex);
+  return seams().threads.size();
+}
+
+}  // namespace testing
 
 namespace testing {
 

@@ -7,6 +7,7 @@
 #include "buffer/testing.h"
 #include "common/module.h"
 #include "core/exit_hooks.h"
+#include "core/globals.h"
 #include "launcher/module_loader.h"
 
 TARNWICK_MODULE_DECLARE(translation);
@@ -44,6 +45,9 @@ TARNWICK_MODULE_ENTRY(buffer) {
   launcher::enter_module("translation", &tarnwick_module_translation);
   // The two stopwatches start now.
   buffer::testing::reset_module_state();
+  // The shared state is made before the hooks are registered, so it is still there when they
+  // run at process end.
+  core::globals();
   core::register_exit_hook(&buffer::_flush_buffers_on_exit);
   // Registered later, so it runs first: translations still speaking end before the flush.
   core::register_exit_hook(&buffer::join_translation_threads);

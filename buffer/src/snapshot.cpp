@@ -19,8 +19,9 @@ namespace buffer {
 namespace detail {
 
 ModuleState& module_state() {
-  static ModuleState state;
-  return state;
+  // Never destroyed: the exit hook reads it, and static destruction may already have begun.
+  static ModuleState* state = new ModuleState();
+  return *state;
 }
 
 void join_save_thread() {
@@ -133,7 +134,8 @@ void save_snapshot(const buffer_list& list) {
   try {
     const auto started = std::chrono::steady_clock::now();
     const std::string bytes = encode_buffers_snapshot(list);
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+    const std::chrono::duration<double, std::milli> took =
+        std::chrono::steady_clock::now() - started;
     _log_buffer_spike("_mark_buffers_dirty.serialise", took.count());
     std::function<void()> gate;
     {

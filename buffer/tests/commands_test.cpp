@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "buffer/record.h"
 #include "buffer_fixture.h"
@@ -62,8 +64,8 @@ TEST_F(CommandsTest, CopyPutsTheFocusedItemOnTheClipboard) {
 class HeldTranslation {
  public:
   bf::online_translation_function function() {
-    return [this](const std::string& source, const std::string& target, const std::string& text)
-               -> std::optional<std::string> {
+    return [this](const std::string& source, const std::string& target,
+                  const std::string& text) -> std::optional<std::string> {
       std::unique_lock lock(mutex_);
       asked_.push_back(source + ">" + target + ":" + text);
       released_.wait(lock, [this] { return open_; });
@@ -109,13 +111,32 @@ TEST_F(CommandsTest, TranslateReturnsAtOnceAndSpeaksLater) {
 
 TEST_F(CommandsTest, TranslateMarkers) {
   focus("chat", {"x"});
-  for (auto answer : {std::optional<std::string>(), std::optional<std::string>(std::string(translation::TRANSLATE_SERVICE_ERROR))}) {
-    bf::testing::set_online_translation([answer](const std::string&, const std::string&, const std::string&) { return answer; });
+  for (auto answer :
+       {std::optional<std::string>(),
+        std::optional<std::string>(std::string(translation::TRANSLATE_SERVICE_ERROR))}) {
+    bf::testing::set_online_translation(
+        [answer](const std::string&, const std::string&, const std::string&) { return answer; });
     bf::translate_buffer_item();
     bf::join_translation_threads();
   }
   EXPECT_THAT(core_.speech().texts(), ElementsAre("No language selected for translation",
                                                   "Translation service unavailable, try again"));
+}
+
+TEST_F(CommandsTest, FinishedTranslationThreadsAreJoinedByTheNextCommand) {
+  focus("chat", {"x"});
+  bf::testing::set_online_translation(
+      [](const std::string&, const std::string&, const std::string&) { return "y"; });
+  bf::translate_buffer_item();
+  // Every command joins the threads that have finished by then, so a long session does not
+  // pile up threads until exit; only the newest may still run.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    bf::translate_buffer_item();
+  } while (bf::testing::translation_threads_held() > 1 &&
+           std::chrono::steady_clock::now() < deadline);
+  EXPECT_EQ(bf::testing::translation_threads_held(), 1u);
 }
 
 TEST_F(CommandsTest, QuoteRoutingTable) {
@@ -139,7 +160,8 @@ TEST_F(CommandsTest, QuoteRoutingTable) {
     bf::quote();
     std::vector<std::string> calls;
     for (const auto& call : core_.calls()) {
-      if (call.rfind("n.send_reliable", 0) == 0 || call.rfind("speak", 0) == 0) calls.push_back(call);
+      if (call.rfind("n.send_reliable", 0) == 0 || call.rfind("speak", 0) == 0)
+        calls.push_back(call);
     }
     EXPECT_THAT(calls, ElementsAre(c.sent)) << c.buffer;
   }
@@ -156,7 +178,8 @@ TEST_F(CommandsTest, QuoteCancelledEmptyOrTranslated) {
   reply("line one\nline two", true);
   core::globals().sendsourcelang = "english";
   core::globals().sendtargetlang = "";
-  bf::testing::set_online_translation([](const std::string&, const std::string& target, const std::string& text) -> std::optional<std::string> {
+  bf::testing::set_online_translation([](const std::string&, const std::string& target,
+                                         const std::string& text) -> std::optional<std::string> {
     if (target.empty()) return std::nullopt;
     return "[" + text + "]";
   });
@@ -167,8 +190,10 @@ TEST_F(CommandsTest, QuoteCancelledEmptyOrTranslated) {
   for (const auto& call : core_.calls()) {
     if (call.rfind("n.send_reliable", 0) == 0 || call.rfind("speak", 0) == 0) calls.push_back(call);
   }
-  EXPECT_THAT(calls, ElementsAre("speak(No language selected for translation)",
-                                 "n.send_reliable(0, teammessage [line one\nline two]. Quoted message: item, 0)"));
+  EXPECT_THAT(
+      calls,
+      ElementsAre("speak(No language selected for translation)",
+                  "n.send_reliable(0, teammessage [line one\nline two]. Quoted message: item, 0)"));
 }
 
 TEST_F(CommandsTest, TypedMarkerIsNotSent) {

@@ -98,6 +98,7 @@ void read_messages() {
     if (core::key_pressed(SDLK_DOWN)) buffers.bind<buffer::operations::nextbufferitem>()();
     if (core::key_pressed(SDLK_HOME)) buffers.bind<buffer::operations::topbufferitem>()();
     if (core::key_pressed(SDLK_END)) buffers.bind<buffer::operations::bottombufferitem>()();
+    if (core::key_pressed(SDLK_t)) buffers.bind<buffer::operations::translate_buffer_item>()();
     SDL_Delay(FRAME_MS);
   }
 }
