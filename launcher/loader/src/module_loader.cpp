@@ -44,16 +44,22 @@ LoadedModule enter_module(std::string_view module, tarnwick::ModuleEntry entry) 
 
 LoadedModule load_module(const std::filesystem::path& library, std::string_view module) {
   const std::string name(module);
-  std::string error;
+  platform::LibraryError error;
   void* handle = platform::open_library(library.string(), error);
   if (handle == nullptr) {
-    throw ModuleLoadError("cannot load module '" + name + "' from '" + library.string() +
-                          "': " + error);
+    const std::string message =
+        "cannot load module '" + name + "' from '" + library.string() + "': " + error.reason;
+    if (error.failure == platform::LibraryFailure::NOT_FOUND) throw ModuleNotFound(message);
+    throw ModuleLoadError(message);
   }
   const std::string entry_name = std::string(tarnwick::MODULE_ENTRY_PREFIX) + name;
   void* entry = platform::find_symbol(handle, entry_name, error);
   if (entry == nullptr) {
-    throw ModuleLoadError("module '" + name + "' has no entry point '" + entry_name + "'");
+    if (error.failure == platform::LibraryFailure::NOT_FOUND) {
+      throw ModuleLoadError("module '" + name + "' has no entry point '" + entry_name + "'");
+    }
+    throw ModuleLoadError("module '" + name + "': cannot look up entry point '" + entry_name +
+                          "': " + error.reason);
   }
   return enter_module(name, reinterpret_cast<tarnwick::ModuleEntry>(entry));
 }

@@ -23,6 +23,13 @@ class ModuleLoadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The module's library, or a library it needs, does not exist (as the platform's loader tells,
+// not by its message text). Any other failure to load is a plain ModuleLoadError.
+class ModuleNotFound : public ModuleLoadError {
+ public:
+  using ModuleLoadError::ModuleLoadError;
+};
+
 class LoadedModule {
  public:
   LoadedModule(std::string name, const tarnwick::ModuleTable* table);
@@ -58,6 +65,8 @@ std::filesystem::path module_library_path(const std::filesystem::path& folder,
                                           std::string_view module);
 
 // Opens the library (it stays loaded for the life of the process) and calls the module's entry.
+// Raises ModuleNotFound when the library or one it needs does not exist, ModuleLoadError for
+// every other failure.
 LoadedModule load_module(const std::filesystem::path& library, std::string_view module);
 
 // Calls an entry point the caller linked directly (tests, and modules that link each other).

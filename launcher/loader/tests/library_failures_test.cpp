@@ -1,0 +1,75 @@
+// What loading a module's library answers, as one table for every platform: the same source runs
+// against the POSIX loader here and against the Windows loader under Wine. Only an absent
+// library, or an absent library it needs, is "not found"; start-up tolerates nothing else.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "launcher/module_loader.h"
+#include "probe_operations.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the test's libraries were built: TARNWICK_LIB_DIR, else beside the test program.
+fs::path fixtures() {
+  const char* folder = std::getenv("TARNWICK_LIB_DIR");
+  return fs::absolute(folder != nullptr ? fs::path(folder) : fs::current_path());
+}
+
+enum class Outcome { LOADED_AND_BOUND, NOT_FOUND, NO_ENTRY_POINT, OTHER_FAILURE };
+
+Outcome load(const fs::path& library, const std::string& module) {
+  try {
+    const launcher::LoadedModule loaded = launcher::load_module(library, module);
+    return loaded.bind<probe::operations::twice>()(21) == 42 ? Outcome::LOADED_AND_BOUND
+                                                             : Outcome::OTHER_FAILURE;
+  } catch (const launcher::ModuleNotFound&) {
+    return Outcome::NOT_FOUND;
+  } catch (const launcher::ModuleLoadError& error) {
+    return std::string(error.what()).find("has no entry point 'tarnwick_module_" + module + "'") !=
+                   std::string::npos
+               ? Outcome::NO_ENTRY_POINT
+               : Outcome::OTHER_FAILURE;
+  }
+}
+
+TEST(LibraryFailures, NotFoundOnlyWhenALibraryIsAbsent) {
+  const fs::path not_a_library =
+      fs::temp_directory_path() /
+      launcher::module_library_path(
+          "", "tarnwick_not_a_library_" + std::to_string(std::random_device()()));
+  std::ofstream(not_a_library, std::ios::binary) << "these bytes are no library at all";
+  const struct {
+    const char* case_name;
+    fs::path library;
+    const char* module;
+    Outcome outcome;
+  } cases[] = {
+      {"present module", launcher::module_library_path(fixtures(), "tarnwick_probe_module"),
+       "probe", Outcome::LOADED_AND_BOUND},
+      {"absent library", launcher::module_library_path(fixtures(), "tarnwick_nothing_here"),
+       "nothing_here", Outcome::NOT_FOUND},
+      {"absent folder",
+       launcher::module_library_path(fixtures() / "no_such_folder", "tarnwick_probe_module"),
+       "probe", Outcome::NOT_FOUND},
+      {"a library it needs is absent",
+       launcher::module_library_path(fixtures(), "tarnwick_probe_needs_missing"),
+       "probe_needs_missing", Outcome::NOT_FOUND},
+      {"not a library", not_a_library, "not_a_library", Outcome::OTHER_FAILURE},
+      {"present library without the entry",
+       launcher::module_library_path(fixtures(), "tarnwick_probe_module"), "other_name",
+       Outcome::NO_ENTRY_POINT},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(load(c.library, c.module), c.outcome) << c.case_name;
+  }
+  fs::remove(not_a_library);
+}
+
+}  // namespace
