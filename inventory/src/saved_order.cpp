@@ -17,6 +17,10 @@ namespace {
 
 constexpr char HEX_DIGITS[] = "0123456789abcdef";
 
+// Arrays and objects nested deeper than this are no saved order: the module writes a flat list,
+// and writing deep elements back as text would recurse once per level.
+constexpr int MAX_NESTING_DEPTH = 64;
+
 void append_unicode_escape(std::string& out, unsigned unit) {
   out += "\\u";
   for (int shift = 12; shift >= 0; shift -= 4) out += HEX_DIGITS[(unit >> shift) & 0xF];
@@ -24,14 +28,29 @@ void append_unicode_escape(std::string& out, unsigned unit) {
 
 void append_escaped(std::string& out, char32_t c) {
   switch (c) {
-    case U'"': out += "\\\""; return;
-    case U'\\': out += "\\\\"; return;
-    case U'\b': out += "\\b"; return;
-    case U'\f': out += "\\f"; return;
-    case U'\n': out += "\\n"; return;
-    case U'\r': out += "\\r"; return;
-    case U'\t': out += "\\t"; return;
-    default: break;
+    case U'"':
+      out += "\\\"";
+      return;
+    case U'\\':
+      out += "\\\\";
+      return;
+    case U'\b':
+      out += "\\b";
+      return;
+    case U'\f':
+      out += "\\f";
+      return;
+    case U'\n':
+      out += "\\n";
+      return;
+    case U'\r':
+      out += "\\r";
+      return;
+    case U'\t':
+      out += "\\t";
+      return;
+    default:
+      break;
   }
   if (c < 0x20 || c == 0x7F) {
     append_unicode_escape(out, c);
@@ -46,8 +65,32 @@ void append_escaped(std::string& out, char32_t c) {
   }
 }
 
+// Whether the brackets and braces outside strings ever stand more than `limit` deep.
+bool nests_deeper_than(std::string_view text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 // The general road: any array, its elements that are not strings in their JSON text.
 std::vector<std::string> names_of_any_array(const std::string& text) {
+  if (nests_deeper_than(text, MAX_NESTING_DEPTH)) return {};
   const nlohmann::json parsed = nlohmann::json::parse(text);
   if (!parsed.is_array()) return {};
   std::vector<std::string> names;
@@ -137,14 +180,30 @@ std::optional<std::vector<std::string>> read_plain_string_array(std::string_view
       }
       if (++i == text.size()) return std::nullopt;
       switch (text[i]) {
-        case '"': name += '"'; break;
-        case '\\': name += '\\'; break;
-        case '/': name += '/'; break;
-        case 'b': name += '\b'; break;
-        case 'f': name += '\f'; break;
-        case 'n': name += '\n'; break;
-        case 'r': name += '\r'; break;
-        case 't': name += '\t'; break;
+        case '"':
+          name += '"';
+          break;
+        case '\\':
+          name += '\\';
+          break;
+        case '/':
+          name += '/';
+          break;
+        case 'b':
+          name += '\b';
+          break;
+        case 'f':
+          name += '\f';
+          break;
+        case 'n':
+          name += '\n';
+          break;
+        case 'r':
+          name += '\r';
+          break;
+        case 't':
+          name += '\t';
+          break;
         case 'u': {
           long unit = read_hex_unit(text, i + 1);
           if (unit < 0) return std::nullopt;
@@ -162,7 +221,8 @@ std::optional<std::vector<std::string>> read_plain_string_array(std::string_view
           name += common::to_utf8(static_cast<char32_t>(unit));
           break;
         }
-        default: return std::nullopt;
+        default:
+          return std::nullopt;
       }
       ++i;
     }

@@ -62,7 +62,9 @@ TEST(SavedOrderText, IsWrittenByteExact) {
       {{std::string("\x00\x01\x1f\x7f", 4)}, R"(["\u0000\u0001\u001f\u007f"])"},
       {{"caf\u00e9", "\u20ac5", "\u0661"}, R"(["caf\u00e9", "\u20ac5", "\u0661"])"},
       {{"\U0001F600"}, R"(["\ud83d\ude00"])"},
-      {{"\xff" "a"}, R"(["\ufffda"])"},
+      {{"\xff"
+        "a"},
+       R"(["\ufffda"])"},
       {{""}, R"([""])"},
   };
   for (const Case& c : cases) {
@@ -76,10 +78,10 @@ TEST_F(SavedOrderTest, SaveMergesCurrentOrderBeforeOlderNames) {
   hold({"A", "B"});
   save_inventory_order();
   EXPECT_EQ(core.settings().saved_entry(KEY), R"(["A", "B", "Z"])");
-  EXPECT_THAT(core.calls(), ElementsAre(std::string("sd.exists(") + KEY + ")",
-                                        std::string("sd.read(") + KEY + ")",
-                                        std::string("sd.add(") + KEY + R"(, ["A", "B", "Z"]))",
-                                        "sd.save()"));
+  EXPECT_THAT(
+      core.calls(),
+      ElementsAre(std::string("sd.exists(") + KEY + ")", std::string("sd.read(") + KEY + ")",
+                  std::string("sd.add(") + KEY + R"(, ["A", "B", "Z"]))", "sd.save()"));
 }
 
 TEST_F(SavedOrderTest, SaveWithoutAnEntryStoresTheCurrentOrder) {
@@ -99,15 +101,25 @@ TEST_F(SavedOrderTest, AServerHasAnOrderOfItsOwn) {
             R"(["B", "A"])");
 }
 
+// `inner` inside `depth` arrays, or objects when `open` is "{\"k\":".
+std::string nested(int depth, const std::string& inner, const std::string& open = "[") {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += open;
+  text += inner;
+  text.append(static_cast<std::size_t>(depth), open == "[" ? ']' : '}');
+  return text;
+}
+
 TEST_F(SavedOrderTest, LoadingGivesTheArrayOrNothing) {
   struct Case {
-    const char* stored;
+    std::string stored;
     std::vector<std::string> loaded;
   };
   const Case cases[] = {
       {R"(["b", "a", "b"])", {"b", "a", "b"}},
       {R"(["b", 7])", {"b", "7"}},
-      {R"([1.5, true, null, {"k": "v"}, ["x"]])", {"1.5", "true", "null", R"({"k":"v"})", R"(["x"])"}},
+      {R"([1.5, true, null, {"k": "v"}, ["x"]])",
+       {"1.5", "true", "null", R"({"k":"v"})", R"(["x"])"}},
       {R"(["caf\u00e9", "\ud83d\ude00"])", {"caf\u00e9", "\U0001F600"}},
       {"[]", {}},
       {R"({"a": ["b"]})", {}},
@@ -118,9 +130,17 @@ TEST_F(SavedOrderTest, LoadingGivesTheArrayOrNothing) {
       {R"(["unterminated)", {}},
       {"", {}},
       {"[\"\xff\"]", {}},
+      // Nesting: 64 levels are read, deeper is no saved order (and must not exhaust the stack);
+      // brackets inside strings do not count.
+      {"[\"a\", " + nested(63, "7") + "]", {"a", nested(63, "7")}},
+      {nested(65, "7"), {}},
+      {"[" + nested(64, "7", "{\"k\":") + "]", {}},
+      {nested(100'000, ""), {}},
+      {"[7, \"" + std::string(100, '[') + "\"]", {"7", std::string(100, '[')}},
+      {"[7, \"\\\"" + std::string(100, '{') + "\"]", {"7", "\"" + std::string(100, '{')}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.stored);
+    SCOPED_TRACE(c.stored.substr(0, 80));
     core.settings().put(KEY, c.stored);
     EXPECT_EQ(_load_saved_inventory_order(), c.loaded);
   }
@@ -233,8 +253,8 @@ TEST_F(SavedOrderTest, RoundTripsThroughTheStoreFileOfALaterRun) {
       ("inventory_order_" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(folder);
   const std::filesystem::path file = folder / "settings.json";
-  const std::vector<std::string> names = {"caf\u00e9", "\U0001F600 face", "say \"hi\"",
-                                          "tab\there", "Knife", "knife", "\x7f"};
+  const std::vector<std::string> names = {"caf\u00e9", "\U0001F600 face", "say \"hi\"", "tab\there",
+                                          "Knife",     "knife",           "\x7f"};
 
   state().sd = std::make_shared<core_standin::FileSettingsStore>(file);
   hold(names);

@@ -37,7 +37,8 @@ std::string normalise_key_part(std::string_view value);
 std::string saved_order_json(const std::vector<std::string>& names);
 
 // The names of a stored JSON text: the elements of an array, those that are not strings in their
-// JSON text; nothing for any other text. Raises nlohmann's parse error for text that is not JSON.
+// JSON text; nothing for any other text, nor for one whose arrays and objects nest more than 64
+// deep. Raises nlohmann's parse error for text that is not JSON.
 std::vector<std::string> read_saved_order_text(const std::string& text);
 
 // The quick road for the arrays this module writes: an array of strings whose raw text is
