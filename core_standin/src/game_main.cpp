@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "buffer/operations.h"
@@ -151,6 +152,8 @@ void main() {
   }
   tear_down_world();
   core::speak("Goodbye.");
+  // A script that could not be played to its end fails the run that played it.
+  if (key_script_failure()) throw std::runtime_error("the key script was abandoned");
 }
 
 }  // namespace core_standin

@@ -2,22 +2,40 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <sstream>
 #include <stdexcept>
 
+#include "input/operations.h"
+#include "modules.h"
+
 namespace core_standin {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Passes of the game loop between two steps: time for the game to react and speak.
 constexpr int PASSES_PER_STEP = 4;
+// The prompt ticks every millisecond or so: its turns are paced by the clock instead, about as
+// far apart as the game's.
+constexpr auto PROMPT_TURN = std::chrono::milliseconds(40);
+constexpr const char* TYPE_PREFIX = "type:";
+
+// What "throw-other" raises: no standard exception, as a core written otherwise might raise.
+struct NonStandardFailure {};
 
 struct Script {
   bool active = false;
   std::deque<std::string> steps;
   int passes_until_next = PASSES_PER_STEP;
+  Clock::time_point next_prompt_turn{};
+  int step_number = 1;  // of the front step, for messages
+  int untaken_turns = 0;
+  std::optional<std::string> failure;
 };
 
 Script& script() {
@@ -45,11 +63,48 @@ void push_key(SDL_Keycode key) {
   SDL_PushEvent(&event);
 }
 
+bool is_typed(const std::string& step) { return step.rfind(TYPE_PREFIX, 0) == 0; }
+
+bool ends_game(const std::string& step) {
+  return step == "exit" || step == "throw" || step == "throw-other";
+}
+
+std::string describe_front(const Script& s) {
+  return "step " + std::to_string(s.step_number) + " \"" + s.steps.front() + "\"";
+}
+
+void take_front(Script& s) {
+  s.steps.pop_front();
+  ++s.step_number;
+  s.untaken_turns = 0;
+}
+
+// One more turn in which nobody took the front step; at the end of patience the script is
+// abandoned rather than left waiting forever.
+void pass_untaken(Script& s, const char* where) {
+  if (++s.untaken_turns < PATIENCE_TURNS) return;
+  s.failure = "the key script's " + describe_front(s) + " was not taken in " +
+              std::to_string(PATIENCE_TURNS) + " turns " + where;
+  std::fprintf(stderr, "%s; the rest of the script is dropped\n", s.failure->c_str());
+  s.steps.clear();
+}
+
+// The ways a game ends badly, for the tests of what runs at process end.
+[[noreturn]] void end_game(const std::string& step) {
+  if (step == "exit") std::exit(EXIT_FAILURE);
+  if (step == "throw") throw std::runtime_error("the key script ended the game with an error");
+  throw NonStandardFailure{};
+}
+
+void cancel_open_prompt() { module("input").bind<input::operations::close_active_input>()(); }
+
 }  // namespace
 
 bool key_script_active() { return script().active; }
 
 bool key_script_finished() { return script().active && script().steps.empty(); }
+
+std::optional<std::string> key_script_failure() { return script().failure; }
 
 void feed_key_script() {
   Script& s = script();
@@ -60,22 +115,48 @@ void feed_key_script() {
     return;
   }
   const std::string step = s.steps.front();
-  if (step.rfind("type:", 0) == 0) return;  // waits for a prompt to take it
-  s.steps.pop_front();
+  if (is_typed(step)) {
+    pass_untaken(s, "(no prompt was open)");
+    return;
+  }
+  take_front(s);
+  if (ends_game(step)) end_game(step);
   if (step == "wait") return;
-  // The two ways a game ends badly, for the tests of what runs at process end.
-  if (step == "exit") std::exit(EXIT_FAILURE);
-  if (step == "throw") throw std::runtime_error("the key script ended the game with an error");
   const SDL_Keycode key = SDL_GetKeyFromName(step.c_str());
-  if (key != SDLK_UNKNOWN) push_key(key);
+  if (key == SDLK_UNKNOWN) {
+    std::fprintf(stderr, "the key script's step \"%s\" is no key name; skipped\n", step.c_str());
+    return;
+  }
+  push_key(key);
 }
 
 std::optional<std::string> take_typed_text() {
   Script& s = script();
-  if (s.steps.empty() || s.steps.front().rfind("type:", 0) != 0) return std::nullopt;
-  std::string text = s.steps.front().substr(5);
-  s.steps.pop_front();
-  return text;
+  if (s.steps.empty()) return std::nullopt;
+  const Clock::time_point now = Clock::now();
+  if (now < s.next_prompt_turn) return std::nullopt;
+  s.next_prompt_turn = now + PROMPT_TURN;
+  const std::string step = s.steps.front();
+  if (is_typed(step)) {
+    take_front(s);
+    return step.substr(std::char_traits<char>::length(TYPE_PREFIX));
+  }
+  if (step == "Return") {
+    take_front(s);
+    return "";
+  }
+  if (step == "wait") {
+    take_front(s);
+    return std::nullopt;
+  }
+  if (step == "Escape" || ends_game(step)) {
+    // An ending stays for the game's turn: the prompt's ticks drop a core's ordinary errors.
+    if (!ends_game(step)) take_front(s);
+    cancel_open_prompt();
+    return std::nullopt;
+  }
+  pass_untaken(s, "(a prompt was open; it takes type:, Return, Escape and wait)");
+  return std::nullopt;
 }
 
 }  // namespace core_standin

@@ -1,5 +1,6 @@
 // The game client's program: start-up, then the game core.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "startup/startup.h"
@@ -9,7 +10,12 @@ int main() {
     startup::run(startup::default_settings());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tarnwick: %s\n", error.what());
-    return 1;
+    return EXIT_FAILURE;
+  } catch (...) {
+    // The core may raise anything. Returning, rather than letting it reach std::terminate, runs
+    // the exit hooks, which save the player's data.
+    std::fprintf(stderr, "tarnwick: the game ended with an error of an unknown kind\n");
+    return EXIT_FAILURE;
   }
-  return 0;
+  return EXIT_SUCCESS;
 }

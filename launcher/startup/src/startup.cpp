@@ -1,5 +1,6 @@
 #include "startup/startup.h"
 
+#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -43,6 +44,9 @@ void _on_game_exit() {
     }
   } catch (const std::exception&) {
     // The next start simply finds no pending archive.
+  } catch (...) {
+    // Raised by the core, which may raise anything: the hook still never fails.
+    std::fprintf(stderr, "tarnwick: writing the sound overrides failed with an unknown error\n");
   }
 }
 

@@ -19,6 +19,11 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// timeout's statuses for a program it had to end: asked to (SDL turns the request into a quit
+// event that only a pumping game sees), then killed.
+constexpr int TIMED_OUT = 124;
+constexpr int KILLED_AFTER_TIME_OUT = 128 + 9;
+
 struct ProgramRun {
   int status = -1;
   std::string output;  // standard output and error together
@@ -47,8 +52,8 @@ class Program : public TempFolderTest {
         "cd / && SDL_VIDEODRIVER=dummy TARNWICK_STANDIN_TRACE=1 "
         "LSAN_OPTIONS=print_suppressions=0:suppressions='" +
         (folder() / "third_party_leaks.supp").string() + "' TARNWICK_DATA_DIR='" +
-        (folder() / "data").string() + "' TARNWICK_STANDIN_KEYS='" + keys + "' timeout 120 '" +
-        (game() / "bin" / "tarnwick").string() + "' 2>&1";
+        (folder() / "data").string() + "' TARNWICK_STANDIN_KEYS='" + keys +
+        "' timeout -k 10 120 '" + (game() / "bin" / "tarnwick").string() + "' 2>&1";
     ProgramRun result;
     FILE* pipe = popen(command.c_str(), "r");
     char chunk[4096];
@@ -107,6 +112,7 @@ TEST_F(Program, ExitHooksRunAfterANormalReturnAnExitAndAnError) {
        "Goodbye.\n[core] has_pending_overrides\n[core] has_pending_overrides\n"},
       {"exit", true, "[core] has_pending_overrides\n"},
       {"throw", true, "[core] has_pending_overrides\n"},
+      {"throw-other", true, "[core] has_pending_overrides\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ending);
@@ -118,6 +124,35 @@ TEST_F(Program, ExitHooksRunAfterANormalReturnAnExitAndAnError) {
                                              "has_pending_overrides\n[core] has_pending")));
     EXPECT_THAT(common::testing::read_file(folder() / "data" / "buffers3.dat"),
                 HasSubstr("You: saved"));
+  }
+}
+
+// Every step is taken by the game or the open prompt, or reported: whatever a script holds, the
+// game ends, and a step nobody takes fails the run with the reason.
+TEST_F(Program, EveryKeyScriptEndsTheGame) {
+  struct Case {
+    const char* keys;
+    bool fails;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"wait Return wait", false, "Goodbye.\n"},
+      {"wait Return Escape", false, "Goodbye.\n"},
+      {"wait Return Return", false, "Goodbye.\n"},
+      {"wait Return throw", true, "tarnwick: the key script ended the game with an error\n"},
+      {"wait Return throw-other", true,
+       "tarnwick: the game ended with an error of an unknown kind"},
+      {"type:nobody", true, "step 1 \"type:nobody\" was not taken in 100 turns (no prompt"},
+      {"wait Return Down", true, "step 3 \"Down\" was not taken in 100 turns (a prompt was open"},
+      {"wait Retrun", false, "step \"Retrun\" is no key name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const ProgramRun result = run(c.keys);
+    EXPECT_EQ(result.status != 0, c.fails) << result.output;
+    EXPECT_NE(result.status, TIMED_OUT) << result.output;
+    EXPECT_NE(result.status, KILLED_AFTER_TIME_OUT) << result.output;
+    EXPECT_THAT(result.output, HasSubstr(c.said));
   }
 }
 
