@@ -3,8 +3,9 @@
 //
 // Contract:
 // - Files are opened in binary mode and never inherited by child processes. Other processes and
-//   threads may read, write, rename and remove a file while it is open here, as on POSIX: a
-//   replacement of the file never waits for its readers.
+//   threads may read, write, rename and remove a file while it is open here. Windows alone
+//   refuses to rename another file over one that is open (rename_replacing then fails with
+//   permission_denied): replace a file only when this process has closed it.
 // - Mode::read opens only regular files: a FIFO, a device or a folder is refused (a FIFO without
 //   a writer never blocks the opening), with std::errc::is_a_directory for a folder and
 //   std::errc::not_supported for anything else that is not a regular file.
