@@ -1,8 +1,5 @@
 #include "buffer/add.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <exception>
 

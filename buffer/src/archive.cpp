@@ -1,6 +1,5 @@
 #include "buffer/archive.h"
 
-#include <sys/stat.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -84,7 +83,7 @@ bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Writes the index of a record file to `out`: the offsets of its non-blank lines. Both files
 // go through in chunks, so no size of record file needs the whole index in memory.
-bool scan_index(int records, int out) {
+bool scan_index(const common::File& records, common::File& out) {
   std::vector<char> chunk(1 << 20);
   std::string index;
   constexpr std::size_t INDEX_CHUNK = 1 << 18;
@@ -93,9 +92,9 @@ bool scan_index(int records, int out) {
   std::int64_t line_start = 0;  // offset of the current line's first byte
   bool line_has_content = false;
   for (;;) {
-    const ssize_t got = ::read(records, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
+    std::error_code error;
+    const std::size_t got = records.read_at(chunk.data(), chunk.size(), offset, error);
+    if (error) return false;
     if (got == 0) break;
     const char* p = chunk.data();
     const char* end = p + got;
@@ -112,7 +111,7 @@ bool scan_index(int records, int out) {
       line_has_content = false;
       p = newline + 1;
     }
-    offset += got;
+    offset += static_cast<std::int64_t>(got);
     if (index.size() >= INDEX_CHUNK) {
       if (!detail::write_all(out, index)) return false;
       index.clear();
@@ -179,17 +178,18 @@ std::optional<std::int64_t> _archive_record_count(std::string_view buffername) {
 }
 
 std::optional<std::int64_t> _archive_index_offset(std::string_view buffername,
-                                                  std::int64_t line_index, std::optional<int> fd) {
+                                                  std::int64_t line_index,
+                                                  const common::File* index) {
   try {
     if (line_index < 0 || line_index > INT64_MAX / ARCHIVE_INDEX_ENTRY_WIDTH) return std::nullopt;
     FileHandle own;
-    if (!fd) {
+    if (index == nullptr) {
       own = detail::open_for_reading(_archive_index_path(buffername));
       if (!own.valid()) return std::nullopt;
-      fd = own.get();
+      index = &own.get();
     }
     char entry[ENTRY_WIDTH];
-    if (!detail::read_at(*fd, entry, ENTRY_WIDTH, line_index * ARCHIVE_INDEX_ENTRY_WIDTH)) {
+    if (!detail::read_at(*index, entry, ENTRY_WIDTH, line_index * ARCHIVE_INDEX_ENTRY_WIDTH)) {
       return std::nullopt;
     }
     return parse_index_entry(std::string_view(entry, ENTRY_WIDTH));
@@ -220,7 +220,7 @@ bool rebuild_index(const ArchivePaths& paths) {
     FileHandle records = detail::open_for_reading(paths.records);
     if (!records.valid()) return false;
     detail::replace_file_with(paths.index,
-                              [&records](int out) { return scan_index(records.get(), out); });
+                              [&records](common::File& out) { return scan_index(records.get(), out); });
     return true;
   } catch (const std::runtime_error&) {
     return false;
@@ -272,11 +272,13 @@ void _archive_buffer_item(std::string_view buffername, std::string_view item,
       // A record file whose size cannot be read gets no entry: a wrong offset would point the
       // index into the middle of another record.
       records = detail::open_for_appending(record_path);
-      struct stat info {};
-      if (!records.valid() || ::fstat(records.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        throw std::system_error(errno, std::generic_category(), "cannot measure " + record_path);
+      const std::optional<std::int64_t> size =
+          records.valid() ? detail::open_file_size(records.get()) : std::nullopt;
+      if (!size) {
+        throw std::system_error(std::make_error_code(std::errc::io_error),
+                                "cannot measure " + record_path);
       }
-      offset = info.st_size;
+      offset = *size;
       // A record write that stopped part-way left a line without its end; end it first, or this
       // record would join it on the same line and be lost with it.
       char last = '\n';
@@ -329,8 +331,8 @@ archive_page _read_archive_page(std::string_view buffername, std::int64_t end, s
     {
       FileHandle index = detail::open_for_reading(_archive_index_path(buffername));
       if (!index.valid()) return {{}, start, total};
-      offset_start = _archive_index_offset(buffername, start, index.get());
-      offset_end = end < total ? _archive_index_offset(buffername, end, index.get())
+      offset_start = _archive_index_offset(buffername, start, &index.get());
+      offset_end = end < total ? _archive_index_offset(buffername, end, &index.get())
                                : detail::regular_file_size(record_path);
     }
     if (!offset_start || !offset_end || *offset_end < *offset_start) return {{}, start, total};

@@ -19,6 +19,7 @@
 
 #include "buffer/archive_format.h"
 #include "common/export.h"
+#include "common/file.h"
 
 TARNWICK_EXPORT_BEGIN
 namespace buffer {
@@ -33,10 +34,10 @@ std::string _archive_index_path(std::string_view buffername);
 
 // Nothing when the index cannot be measured (a missing index included).
 std::optional<std::int64_t> _archive_record_count(std::string_view buffername);
-// The offset of entry line_index; `fd`, when given, is an index file open for reading.
+// The offset of entry line_index; `index`, when given, is the index file open for reading.
 std::optional<std::int64_t> _archive_index_offset(std::string_view buffername,
                                                   std::int64_t line_index,
-                                                  std::optional<int> fd = std::nullopt);
+                                                  const common::File* index = nullptr);
 
 bool _rebuild_archive_index(std::string_view buffername);
 void _ensure_archive_index(std::string_view buffername);
