@@ -87,6 +87,10 @@ surface_ptr get_rendered_text(const std::string& text, text_font& font_obj, rgb 
       return blank_line(font_obj.height());
     }
   }
+  // A warm redraw is all blits of cached lines, mostly transparent: run-length encoded, a blit
+  // skips the transparent runs instead of blending them. SDL encodes at the first blit and hands
+  // the pixels back to whoever locks the surface.
+  SDL_SetSurfaceRLE(rendered.get(), 1);
   cache.store(key, rendered, surface_bytes(key, *rendered));
   return rendered;
 }
