@@ -1,10 +1,12 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "startup/platform.h"
+#include "startup/sound_file_library.h"
 #include "utf16.h"
 
 namespace startup::platform {
@@ -12,8 +14,10 @@ namespace startup::platform {
 std::filesystem::path executable_path() {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD size = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (size == 0) throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+    const DWORD size =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (size == 0)
+      throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
     if (size < buffer.size()) {
       buffer.resize(size);
       return std::filesystem::path(buffer);
@@ -29,15 +33,11 @@ void add_native_library_folders(const std::filesystem::path& working_folder) {
   if (add == nullptr) return;
   if (add(working_folder.wstring().c_str()) == nullptr) return;
   if (add((working_folder / "_internal").wstring().c_str()) == nullptr) return;
-  // The sound-file library ships in _internal; its folder is added on its own, as the core's
-  // binding loads it from there.
-  HMODULE sndfile = GetModuleHandleW(L"sndfile.dll");
-  if (sndfile == nullptr) return;
-  std::wstring path(MAX_PATH, L'\0');
-  const DWORD size = GetModuleFileNameW(sndfile, path.data(), static_cast<DWORD>(path.size()));
-  if (size == 0 || size >= path.size()) return;
-  path.resize(size);
-  add(std::filesystem::path(path).parent_path().wstring().c_str());
+  // Nothing has loaded the sound-file library yet, so its folder is found by its file.
+  const std::optional<std::filesystem::path> sound_files =
+      find_sound_file_library_folder(working_folder, SOUND_FILE_LIBRARY);
+  if (!sound_files) return;
+  add(sound_files->wstring().c_str());
 }
 
 void replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -3,12 +3,14 @@
 // processes; the folder of its executable comes from a documented call that needs only limited
 // query rights. The game makes that folder (its parent for _internal) its working folder at
 // once, so it stands for the working folder. Arguments come from the documented
-// ProcessCommandLineInformation query where the system offers it.
+// ProcessCommandLineInformation query where the system offers it, else from the documented
+// fields of the process's environment block.
 #include <windows.h>
 // After windows.h, whose definitions these build on.
 #include <sddl.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
+#include <winternl.h>
 
 #include <filesystem>
 #include <memory>
@@ -30,28 +32,62 @@ struct HandleCloser {
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
 
-// The counted UTF-16 text that the command-line query fills in, laid out as documented.
-struct CountedText {
-  USHORT length;
-  USHORT maximum_length;
-  PWSTR buffer;
-};
 using QueryProcess = LONG(WINAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
 constexpr ULONG PROCESS_COMMAND_LINE_QUERY = 60;
 
-std::vector<std::string> arguments_of(const Handle& process) {
+QueryProcess query_process() {
   static const auto query = reinterpret_cast<QueryProcess>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
-  if (query == nullptr || !process) return {};
+  return query;
+}
+
+// The documented command-line query (Windows 8.1 and later).
+bool query_command_line(HANDLE process, std::wstring& line) {
   ULONG needed = 0;
-  query(process.get(), PROCESS_COMMAND_LINE_QUERY, nullptr, 0, &needed);
-  if (needed < sizeof(CountedText)) return {};
+  query_process()(process, PROCESS_COMMAND_LINE_QUERY, nullptr, 0, &needed);
+  if (needed < sizeof(UNICODE_STRING)) return false;
   std::vector<unsigned char> storage(needed);
-  if (query(process.get(), PROCESS_COMMAND_LINE_QUERY, storage.data(), needed, &needed) < 0) {
+  if (query_process()(process, PROCESS_COMMAND_LINE_QUERY, storage.data(), needed, &needed) < 0) {
+    return false;
+  }
+  const auto* text = reinterpret_cast<const UNICODE_STRING*>(storage.data());
+  line.assign(text->Buffer, text->Length / sizeof(wchar_t));
+  return true;
+}
+
+bool read_memory(HANDLE process, const void* address, void* into, std::size_t size) {
+  SIZE_T read = 0;
+  return ReadProcessMemory(process, address, into, size, &read) != 0 && read == size;
+}
+
+// Where that query is missing: the command line from the process's parameters block, through
+// the process environment block's documented fields. Needs the right to read its memory.
+bool read_command_line(DWORD id, std::wstring& line) {
+  const Handle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id));
+  if (!process) return false;
+  PROCESS_BASIC_INFORMATION basic{};
+  if (query_process()(process.get(), ProcessBasicInformation, &basic, sizeof(basic), nullptr) < 0) {
+    return false;
+  }
+  PEB environment{};
+  RTL_USER_PROCESS_PARAMETERS parameters{};
+  if (!read_memory(process.get(), basic.PebBaseAddress, &environment, sizeof(environment)) ||
+      !read_memory(process.get(), environment.ProcessParameters, &parameters, sizeof(parameters))) {
+    return false;
+  }
+  line.assign(parameters.CommandLine.Length / sizeof(wchar_t), L'\0');
+  return read_memory(process.get(), parameters.CommandLine.Buffer, line.data(),
+                     parameters.CommandLine.Length);
+}
+
+std::vector<std::string> arguments_of(DWORD id, const Handle& process) {
+  if (query_process() == nullptr) return {};
+  std::wstring line;
+  if (!(process && query_command_line(process.get(), line)) && !read_command_line(id, line)) {
     return {};
   }
-  const auto* text = reinterpret_cast<const CountedText*>(storage.data());
-  const std::wstring line(text->buffer, text->length / sizeof(wchar_t));
+  // An empty line would make the split name this program instead.
+  if (line.empty()) return {};
   int count = 0;
   LPWSTR* parts = CommandLineToArgvW(line.c_str(), &count);
   if (parts == nullptr) return {};
@@ -114,7 +150,7 @@ class ToolhelpTable : public ProcessTable {
       const Handle handle(
           OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
       process.working_folder = program_folder_of(handle);
-      process.arguments = arguments_of(handle);
+      process.arguments = arguments_of(entry.th32ProcessID, handle);
       process.user = user_of(handle.get());
       processes.push_back(std::move(process));
     }
