@@ -1,4 +1,4 @@
-// The process table over /proc.
+// The process table over /proc (Linux), the POSIX side of the process seam.
 #include <signal.h>
 #include <unistd.h>
 
