@@ -37,7 +37,8 @@ std::string record_text(const archive_record& record) {
 std::optional<core::timer> record_timer(const archive_record& created_at) {
   if (created_at.is_number()) return _timer_from_created_at(created_at.get<double>());
   if (created_at.is_boolean()) return _timer_from_created_at(created_at.get<bool>() ? 1.0 : 0.0);
-  if (created_at.is_string()) return _timer_from_created_at(created_at.get_ref<const std::string&>());
+  if (created_at.is_string())
+    return _timer_from_created_at(created_at.get_ref<const std::string&>());
   return std::nullopt;
 }
 
@@ -108,10 +109,12 @@ void load_older_buffer_items(bool preserve_position) {
   _ensure_archive_index(b.name);
   const std::int64_t total = _archive_record_count(b.name).value_or(0);
   if (total == 0) return no_older(b);
-  if (b.archive_loaded_end <= 0) {
+  // Below 0 the position is not derived yet; 0 means the oldest record is already live, even
+  // when the live list holds fewer lines than the archive (broken lines were stepped over).
+  if (b.archive_loaded_end < 0) {
     b.archive_loaded_end = std::max<std::int64_t>(total - old_len, 0);
-    if (b.archive_loaded_end == 0) return no_older(b);
   }
+  if (b.archive_loaded_end == 0) return no_older(b);
 
   // A page whose lines are all broken is stepped over rather than ending the paging there.
   archive_page page = _read_archive_page(b.name, b.archive_loaded_end, ARCHIVE_LOAD_PAGE_SIZE);

@@ -85,7 +85,8 @@ TEST_F(NavigationTest, ItemCommandsWrapOnlyWithBufferwrap) {
   auto b = add("chat", 3);
   bf::bottombufferitem();
   bf::nextbufferitem();
-  EXPECT_THAT(heard(), ElementsAre("bnext.set_3dposition(3.3333333333333344, 10, 0)", "speak(chat 2)"));
+  EXPECT_THAT(heard(),
+              ElementsAre("bnext.set_3dposition(3.3333333333333344, 10, 0)", "speak(chat 2)"));
   core::globals().bufferwrap = 1;
   bf::nextbufferitem();
   EXPECT_THAT(heard(), ElementsAre("bnext.set_3dposition(-10, 10, 0)", "speak(chat 0)"));
@@ -116,7 +117,8 @@ class PagingTest : public NavigationTest {};
 
 TEST_F(PagingTest, WalksBackThroughTheArchive) {
   // 250 records in the archive, the newest 100 of them live.
-  for (int i = 0; i < 250; ++i) bf::_archive_buffer_item("chat", "line " + std::to_string(i), "id" + std::to_string(i));
+  for (int i = 0; i < 250; ++i)
+    bf::_archive_buffer_item("chat", "line " + std::to_string(i), "id" + std::to_string(i));
   auto b = std::make_shared<bf::buffer>("chat");
   for (int i = 150; i < 250; ++i) {
     b->items.push_back("line " + std::to_string(i));
@@ -129,7 +131,8 @@ TEST_F(PagingTest, WalksBackThroughTheArchive) {
   EXPECT_TRUE(heard().empty());
   core_.clock().advance(60);
   bf::load_older_buffer_items();
-  EXPECT_THAT(heard(), ElementsAre("speak(Loading older messages)", "speak(100 older messages loaded)"));
+  EXPECT_THAT(heard(),
+              ElementsAre("speak(Loading older messages)", "speak(100 older messages loaded)"));
   EXPECT_EQ(b->archive_loaded_end, 50);
   EXPECT_EQ(b->items.front(), "line 50");
   EXPECT_EQ(b->pos, 105);
@@ -142,13 +145,15 @@ TEST_F(PagingTest, WalksBackThroughTheArchive) {
   EXPECT_TRUE(heard().empty());
   core_.clock().advance(30);
   bf::load_older_buffer_items();
-  EXPECT_THAT(heard(), ElementsAre("speak(Loading older messages)", "speak(50 older messages loaded)"));
+  EXPECT_THAT(heard(),
+              ElementsAre("speak(Loading older messages)", "speak(50 older messages loaded)"));
   EXPECT_EQ(b->archive_loaded_end, 0);
   EXPECT_EQ(b->items.size(), 250u);
   for (int request = 0; request < 2; ++request) {
     core_.clock().advance(60);
     bf::load_older_buffer_items();
-    EXPECT_THAT(heard(), ElementsAre("bnext.set_3dposition(-10, 10, 0)", "speak(No older messages)"));
+    EXPECT_THAT(heard(),
+                ElementsAre("bnext.set_3dposition(-10, 10, 0)", "speak(No older messages)"));
     EXPECT_TRUE(b->no_older_messages);
   }
 }
@@ -173,7 +178,8 @@ TEST_F(PagingTest, BrokenPagesAreSteppedOver) {
   core::globals().buffers.push_back(b);
   core_.clock().advance(60);
   bf::load_older_buffer_items(false);
-  EXPECT_THAT(heard(), ElementsAre("speak(Loading older messages)", "speak(2 older messages loaded)"));
+  EXPECT_THAT(heard(),
+              ElementsAre("speak(Loading older messages)", "speak(2 older messages loaded)"));
   EXPECT_THAT(b->items, ElementsAre("oldest", "no id", "live line"));
   EXPECT_EQ(b->pos, 0);
   EXPECT_TRUE(b->item_no_age.count("old"));
@@ -181,6 +187,14 @@ TEST_F(PagingTest, BrokenPagesAreSteppedOver) {
   // A creation time that is no number gives neither an age nor a no-age mark.
   EXPECT_FALSE(b->item_timers.count(b->item_ids[1]));
   EXPECT_FALSE(b->item_no_age.count(b->item_ids[1]));
+
+  // The walk reached the oldest record: fewer lines than records are live, yet nothing is
+  // loaded a second time.
+  EXPECT_EQ(b->archive_loaded_end, 0);
+  core_.clock().advance(60);
+  bf::load_older_buffer_items(false);
+  EXPECT_THAT(heard(), ElementsAre("bnext.set_3dposition(-10, 10, 0)", "speak(No older messages)"));
+  EXPECT_THAT(b->items, ElementsAre("oldest", "no id", "live line"));
 }
 
 TEST_F(PagingTest, EmptyBufferTakesTheFocusOnTheOldestLoaded) {
@@ -188,7 +202,8 @@ TEST_F(PagingTest, EmptyBufferTakesTheFocusOnTheOldestLoaded) {
   add("chat", 0);
   core_.clock().advance(60);
   bf::prevbufferitem();
-  EXPECT_THAT(heard(), ElementsAre("speak(Loading older messages)", "speak(1 older messages loaded)"));
+  EXPECT_THAT(heard(),
+              ElementsAre("speak(Loading older messages)", "speak(1 older messages loaded)"));
   EXPECT_EQ(bf::buffers()[0]->focused_item_id, "id0");
 }
 
