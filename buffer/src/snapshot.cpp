@@ -72,27 +72,32 @@ std::unordered_set<std::string> archived_ids(const std::string& record_path) {
   return ids;
 }
 
+// The archive record of live line i: its id (a fresh one for a line without) and, when its age
+// is known, its creation time.
+archive_record live_record(const buffer& b, std::size_t i, double now) {
+  archive_record record;
+  const std::string id = i < b.item_ids.size() ? b.item_ids[i] : randomstring();
+  record["id"] = id;
+  record["text"] = b.items[i];
+  const auto timer = b.item_timers.find(id);
+  if (timer != b.item_timers.end() && _is_valid_timer(timer->second)) {
+    record["created_at"] = now - static_cast<double>(timer->second->elapsed()) / 1000.0;
+  }
+  return record;
+}
+
 // Fast mode for one buffer above the live limit: its oldest lines leave memory only when they
-// are provably in the archive.
+// are in the archive. Live lines the archive does not hold yet are appended to it first, or a
+// later trim would drop them from memory with no copy on disk.
 void move_overflow_to_archive(buffer& b) {
   b.no_older_messages = false;
   const std::string record_path = _archive_path(b.name);
+  const double now = static_cast<double>(core::unix_ms()) / 1000.0;
   std::size_t archived_prefix = 0;
   if (!detail::path_exists(record_path)) {
     std::vector<archive_record> records;
     records.reserve(b.items.size());
-    const double now = static_cast<double>(core::unix_ms()) / 1000.0;
-    for (std::size_t i = 0; i < b.items.size(); ++i) {
-      archive_record record;
-      const std::string id = i < b.item_ids.size() ? b.item_ids[i] : randomstring();
-      record["id"] = id;
-      record["text"] = b.items[i];
-      const auto timer = b.item_timers.find(id);
-      if (timer != b.item_timers.end() && _is_valid_timer(timer->second)) {
-        record["created_at"] = now - static_cast<double>(timer->second->elapsed()) / 1000.0;
-      }
-      records.push_back(std::move(record));
-    }
+    for (std::size_t i = 0; i < b.items.size(); ++i) records.push_back(live_record(b, i, now));
     if (_write_archive_records(b.name, records)) {
       archived_prefix = b.items.size();
       // The old index, if one was left, describes another file.
@@ -100,9 +105,20 @@ void move_overflow_to_archive(buffer& b) {
     }
   } else {
     const std::unordered_set<std::string> ids = archived_ids(record_path);
-    while (archived_prefix < b.items.size() && archived_prefix < b.item_ids.size() &&
-           ids.count(b.item_ids[archived_prefix])) {
-      ++archived_prefix;
+    std::vector<archive_record> missing;
+    for (std::size_t i = 0; i < b.items.size(); ++i) {
+      if (i >= b.item_ids.size() || !ids.count(b.item_ids[i])) {
+        missing.push_back(live_record(b, i, now));
+      }
+    }
+    if (missing.empty() ||
+        (_append_archive_records(b.name, missing) && _rebuild_archive_index(b.name))) {
+      archived_prefix = b.items.size();
+    } else {
+      while (archived_prefix < b.items.size() && archived_prefix < b.item_ids.size() &&
+             ids.count(b.item_ids[archived_prefix])) {
+        ++archived_prefix;
+      }
     }
   }
   _ensure_archive_index(b.name);

@@ -2,13 +2,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <condition_variable>
 #include <future>
 #include <mutex>
 #include <thread>
-#include <zlib.h>
 
+#include "buffer/add.h"
 #include "buffer/archive.h"
 #include "buffer/errors.h"
 #include "buffer/snapshot_format.h"
@@ -120,7 +121,9 @@ std::string with_body(std::string body) {
   };
   put(bf::SNAPSHOT_VERSION, 4);
   put(body.size(), 8);
-  put(crc32(0, reinterpret_cast<const unsigned char*>(body.data()), static_cast<unsigned>(body.size())), 4);
+  put(crc32(0, reinterpret_cast<const unsigned char*>(body.data()),
+            static_cast<unsigned>(body.size())),
+      4);
   return bytes + body;
 }
 
@@ -139,8 +142,10 @@ TEST_F(SnapshotTest, DamagedSnapshotsAreRefused) {
   EXPECT_THROW(bf::decode_buffers_snapshot(good + "x"), bf::SnapshotError);
 
   // Counts and lengths beyond the bytes present are refused before anything is allocated.
-  EXPECT_THROW(bf::decode_buffers_snapshot(with_body(std::string("\xff\xff\xff\xff", 4))), bf::SnapshotError);
-  std::string huge_name = std::string("\x01\0\0\0", 4) + std::string(8, '\0') + '\0' + "\xff\xff\xff\x7f";
+  EXPECT_THROW(bf::decode_buffers_snapshot(with_body(std::string("\xff\xff\xff\xff", 4))),
+               bf::SnapshotError);
+  std::string huge_name =
+      std::string("\x01\0\0\0", 4) + std::string(8, '\0') + '\0' + "\xff\xff\xff\x7f";
   EXPECT_THROW(bf::decode_buffers_snapshot(with_body(huge_name)), bf::SnapshotError);
   EXPECT_EQ(bf::decode_buffers_snapshot(with_body(std::string(4, '\0'))).size(), 0u);
 }
@@ -321,10 +326,20 @@ TEST_F(SnapshotTest, FastModeTrimsOnlyWhatTheArchiveHolds) {
   }
   ASSERT_TRUE(bf::_write_archive_records("chat", records));
   bf::prepare_buffers_for_fast_mode();
-  EXPECT_EQ(b->items.size(), bf::LIVE_BUFFER_LIMIT + 400);
-  EXPECT_EQ(b->items.front(), "chat line 600");
-  EXPECT_EQ(b->archive_loaded_end, 0);
-  EXPECT_EQ(b->item_timers.size(), bf::LIVE_BUFFER_LIMIT + 400);
+  // The live lines the archive lacked were appended to it before the trim.
+  const std::vector<bf::archive_record> archived = bf::_read_archive_records("chat");
+  ASSERT_EQ(archived.size(), 2500u + 3400u);
+  EXPECT_EQ(archived[2500]["id"], "chat600");
+  EXPECT_EQ(archived.back()["id"], "chat3999");
+  EXPECT_EQ(b->items.size(), bf::LIVE_BUFFER_LIMIT);
+  EXPECT_EQ(b->items.front(), "chat line 1000");
+  EXPECT_EQ(b->archive_loaded_end, 2900);
+  EXPECT_EQ(b->item_timers.size(), bf::LIVE_BUFFER_LIMIT);
+  // Adds past the limit drop only lines the archive holds, and paging finds them.
+  bf::add_buffer_item("chat", "new", "");
+  EXPECT_EQ(b->items.front(), "chat line 1001");
+  EXPECT_EQ(b->archive_loaded_end, 2901);
+  EXPECT_EQ(bf::_read_archive_page("chat", 2901, 1).records.at(0)["id"], "chat1000");
 
   auto idless = add_buffer("idless", 0);
   idless->items.resize(bf::LIVE_BUFFER_LIMIT + 2, "line");

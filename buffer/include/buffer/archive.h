@@ -56,9 +56,14 @@ archive_page _read_archive_page(std::string_view buffername, std::int64_t end, s
 
 // Every record, oldest first; empty when the file is missing or any line is broken.
 std::vector<archive_record> _read_archive_records(std::string_view buffername);
+// Appends one line per record to the record file (created when missing); false when not all
+// were written. The index is not touched.
+bool _append_archive_records(std::string_view buffername,
+                             const std::vector<archive_record>& records);
 // Replaces the record file with one line per record (through a temporary file, so a failed
 // write leaves the old file). The index is not touched.
-bool _write_archive_records(std::string_view buffername, const std::vector<archive_record>& records);
+bool _write_archive_records(std::string_view buffername,
+                            const std::vector<archive_record>& records);
 
 }  // namespace buffer
 TARNWICK_EXPORT_END
