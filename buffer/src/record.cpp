@@ -8,8 +8,8 @@
 
 #include "common/spike_log.h"
 #include "common/utf8.h"
-#include "core/state/buffers.h"
 #include "core/globals.h"
+#include "core/state/buffers.h"
 
 namespace buffer {
 namespace {
@@ -61,24 +61,21 @@ std::unordered_set<std::string> still_listed(const std::vector<std::string>& rem
   return found;
 }
 
-// Drops the entries of removed ids that no longer occur. Entries for ids the list does not hold
-// at all (a restored record) are swept whenever they could be there: when the container
-// outnumbers the ids.
+// Drops the entries of removed ids that no longer occur among the remaining ones.
 template <typename Container>
 void prune_removed(Container& container, const std::vector<std::string>& removed,
-                   const std::unordered_set<std::string>& kept, const std::deque<std::string>& ids) {
+                   const std::unordered_set<std::string>& kept) {
   for (const std::string& id : removed) {
     if (!kept.count(id)) container.erase(id);
   }
-  if (container.size() <= ids.size()) return;
-  const std::unordered_set<std::string_view> live(ids.begin(), ids.end());
-  std::erase_if(container, [&](const auto& entry) {
-    if constexpr (requires { entry.first; }) {
-      return live.count(entry.first) == 0;
-    } else {
-      return live.count(entry) == 0;
-    }
-  });
+}
+
+// Drops every entry whose id the list does not hold.
+void sweep_unlisted(buffer& b) {
+  const std::unordered_set<std::string_view> live(b.item_ids.begin(), b.item_ids.end());
+  std::erase_if(b.item_timers, [&](const auto& entry) { return !live.count(entry.first); });
+  std::erase_if(b.item_no_age, [&](const std::string& id) { return !live.count(id); });
+  b.ages_hold_listed_ids_only = true;
 }
 
 }  // namespace
@@ -96,14 +93,38 @@ void _clamp_buffer_pos(buffer& b) {
 
 void _ensure_buffer_focus_state(buffer& b) {
   _clamp_buffer_pos(b);
-  if (b.items.empty() || b.item_ids.empty()) {
+  if (b.items.empty()) {
+    // Ids and ages without a line (a damaged or foreign snapshot) would pass to the next line.
+    b.item_ids.clear();
+    b.item_timers.clear();
+    b.item_no_age.clear();
     b.focused_item_id.reset();
     return;
   }
-  // Missing ids belong to the oldest lines: the newest lines keep the ids (and so the ages)
-  // they had.
-  while (b.item_ids.size() < b.items.size()) b.item_ids.push_front(randomstring());
-  while (b.item_ids.size() > b.items.size()) b.item_ids.pop_back();
+  if (b.item_ids.empty()) {
+    b.focused_item_id.reset();
+    return;
+  }
+  if (b.item_ids.size() < b.items.size()) {
+    // Which line each id belonged to is unknown: every line gets a fresh id and no age, rather
+    // than another line's age.
+    b.item_timers.clear();
+    b.item_no_age.clear();
+    b.item_ids.clear();
+    for (std::size_t i = 0; i < b.items.size(); ++i) {
+      b.item_ids.push_back(randomstring());
+      b.item_no_age.insert(b.item_ids.back());
+    }
+    b.focused_item_id.reset();
+  }
+  while (b.item_ids.size() > b.items.size()) {
+    const std::string surplus = std::move(b.item_ids.back());
+    b.item_ids.pop_back();
+    if (index_of(b.item_ids, surplus) < 0) {
+      b.item_timers.erase(surplus);
+      b.item_no_age.erase(surplus);
+    }
+  }
   if (!b.focused_item_id) b.focused_item_id = b.item_ids[static_cast<std::size_t>(b.pos)];
 }
 
@@ -172,9 +193,14 @@ void _trim_live_buffer(buffer& b) {
   if (b.archive_loaded_end >= 0) b.archive_loaded_end += static_cast<std::int64_t>(overflow);
 
   const std::unordered_set<std::string> kept = still_listed(removed, b.item_ids);
-  prune_removed(b.item_timers, removed, kept, b.item_ids);
-  // Ids without an age go with their items too, or the set would grow for ever.
-  prune_removed(b.item_no_age, removed, kept, b.item_ids);
+  // Timers and no-age marks go with their ids. Once a sweep found them all listed, only the
+  // removed ids can have left any behind.
+  if (b.ages_hold_listed_ids_only) {
+    prune_removed(b.item_timers, removed, kept);
+    prune_removed(b.item_no_age, removed, kept);
+  } else {
+    sweep_unlisted(b);
+  }
 
   // The focus follows its id, as _restore_buffer_focus would find it, without searching again
   // where the outcome is already known.
@@ -229,7 +255,8 @@ std::string randomstring(std::int64_t length) {
   std::uniform_int_distribution<int> pick(0, static_cast<int>(ID_ALPHABET.size()) - 1);
   std::string out;
   out.reserve(static_cast<std::size_t>(length));
-  for (std::int64_t i = 0; i < length; ++i) out += ID_ALPHABET[static_cast<std::size_t>(pick(generator))];
+  for (std::int64_t i = 0; i < length; ++i)
+    out += ID_ALPHABET[static_cast<std::size_t>(pick(generator))];
   return out;
 }
 

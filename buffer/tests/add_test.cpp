@@ -60,6 +60,20 @@ TEST_F(AddTest, LineReachesTheNamedBufferAndAllWithIdsOfTheirOwn) {
   EXPECT_TRUE(bf::testing::snapshot_dirty());
 }
 
+TEST_F(AddTest, RestoredBufferWithoutLinesGivesTheNextLineItsOwnIdAndAge) {
+  bf::create_buffer("chat");
+  bf::buffer& chat = named("chat");
+  chat.item_ids = {"stale"};
+  chat.item_timers["stale"] = core::timer();
+  chat.item_timers["stale"]->force(1'800'000'000'000);
+  bf::add_buffer_item("chat", "hello");
+  ASSERT_EQ(chat.item_ids.size(), 1u);
+  EXPECT_NE(chat.item_ids[0], "stale");
+  EXPECT_EQ(chat.item_timers.at(chat.item_ids[0])->elapsed(), 0);
+  // The id in memory is the one archived with the line.
+  EXPECT_EQ(bf::_read_archive_records("chat")[0]["id"], chat.item_ids[0]);
+}
+
 TEST_F(AddTest, RoutingTable) {
   const struct {
     const char* target;
@@ -82,7 +96,8 @@ TEST_F(AddTest, RoutingTable) {
       EXPECT_EQ(bf::buffers()[i]->items.size(), c.items[i]) << c.target << " " << c.buffers[i];
     }
     const auto texts = core_.speech().texts();
-    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(spoken_before), texts.end()),
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(spoken_before),
+                                       texts.end()),
               c.spoken)
         << c.target;
     EXPECT_EQ(bf::buffers().size(), c.buffers.size());

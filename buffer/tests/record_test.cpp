@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <set>
 
@@ -29,7 +30,8 @@ TEST_F(RecordTest, NewRecordHoldsInitialValues) {
   EXPECT_EQ(b.name, "map messages");
   EXPECT_EQ(b.pos, 0);
   EXPECT_FALSE(b.muted);
-  EXPECT_TRUE(b.items.empty() && b.item_ids.empty() && b.item_timers.empty() && b.item_no_age.empty());
+  EXPECT_TRUE(b.items.empty() && b.item_ids.empty() && b.item_timers.empty() &&
+              b.item_no_age.empty());
   EXPECT_FALSE(b.focused_item_id);
   EXPECT_EQ(b.archive_loaded_end, -1);
   EXPECT_FALSE(b.no_older_messages);
@@ -52,18 +54,41 @@ TEST_F(RecordTest, ClampKeepsPositionInsideTheItems) {
 
 TEST_F(RecordTest, EnsureBringsIdsInStepWithItems) {
   Buffer surplus = make({"a", "b", "c"}, {"1", "2", "3", "4", "5"});
+  surplus.item_timers["3"] = core::timer();
+  surplus.item_timers["4"] = core::timer();
+  surplus.item_no_age = {"5"};
   bf::_ensure_buffer_focus_state(surplus);
   EXPECT_THAT(surplus.item_ids, ElementsAre("1", "2", "3"));
   EXPECT_EQ(surplus.focused_item_id, "1");
+  // The dropped ids take their ages with them.
+  EXPECT_EQ(surplus.item_timers.size(), 1u);
+  EXPECT_TRUE(surplus.item_no_age.empty());
 
-  // Missing ids are made for the oldest lines: the newest line keeps its id and so its age.
+  // Which line a remaining id belonged to is unknown (paging puts older lines in front): every
+  // line gets a fresh id and no age rather than another line's.
   Buffer missing = make({"a", "b", "c"}, {"newest"});
+  missing.item_timers["newest"] = core::timer();
+  missing.focused_item_id = "newest";
   missing.pos = 2;
   bf::_ensure_buffer_focus_state(missing);
   ASSERT_EQ(missing.item_ids.size(), 3u);
-  EXPECT_EQ(missing.item_ids[2], "newest");
-  EXPECT_EQ(missing.item_ids[0].size(), 10u);
-  EXPECT_EQ(missing.focused_item_id, "newest");
+  for (const std::string& id : missing.item_ids) {
+    EXPECT_EQ(id.size(), 10u);
+    EXPECT_TRUE(missing.item_no_age.count(id));
+  }
+  EXPECT_TRUE(missing.item_timers.empty());
+  EXPECT_EQ(missing.focused_item_id, missing.item_ids[2]);
+
+  // Ids and ages left without any line do not pass to the next line.
+  Buffer lineless = make({}, {"stale1", "stale2"});
+  lineless.item_timers["stale1"] = core::timer();
+  lineless.item_no_age = {"stale2"};
+  lineless.focused_item_id = "stale1";
+  bf::_ensure_buffer_focus_state(lineless);
+  EXPECT_TRUE(lineless.item_ids.empty());
+  EXPECT_TRUE(lineless.item_timers.empty());
+  EXPECT_TRUE(lineless.item_no_age.empty());
+  EXPECT_FALSE(lineless.focused_item_id);
 
   Buffer none = make({"a", "b", "c"}, {});
   none.focused_item_id = "gone";
@@ -159,6 +184,40 @@ TEST_F(RecordTest, TrimAfterPagingDropsManyAndSweepsForeignTimers) {
   EXPECT_EQ(b.items.size(), bf::LIVE_BUFFER_LIMIT);
   EXPECT_EQ(b.item_timers.size(), bf::LIVE_BUFFER_LIMIT);
   EXPECT_EQ(b.focused_item_id, "id500");
+}
+
+TEST_F(RecordTest, TrimKeepsTimersAndNoAgeMarksOfListedIdsOnly) {
+  struct Case {
+    const char* name;
+    std::size_t untimed;  // the newest live lines without a timer (paged without an age)
+    std::vector<std::string> foreign_timers;
+    std::vector<std::string> foreign_marks;
+  };
+  const Case cases[] = {
+      {"timers outnumber the ids", 0, {"ghost1", "ghost2"}, {"stale"}},
+      {"some live lines have no timer", 5, {"ghost"}, {"stale"}},
+      {"only marks are foreign", 5, {}, {"stale1", "stale2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Buffer b = full_buffer(bf::LIVE_BUFFER_LIMIT + 1);
+    for (std::size_t i = 0; i < c.untimed; ++i) {
+      const std::string id = "id" + std::to_string(bf::LIVE_BUFFER_LIMIT - i);
+      b.item_timers.erase(id);
+      b.item_no_age.insert(id);
+    }
+    for (const std::string& id : c.foreign_timers) b.item_timers[id] = core::timer();
+    for (const std::string& id : c.foreign_marks) b.item_no_age.insert(id);
+    bf::_trim_live_buffer(b);
+    EXPECT_EQ(b.item_timers.size(), bf::LIVE_BUFFER_LIMIT - c.untimed);
+    EXPECT_EQ(b.item_no_age.size(), c.untimed);
+    for (const auto& [id, timer] : b.item_timers) {
+      EXPECT_NE(std::find(b.item_ids.begin(), b.item_ids.end(), id), b.item_ids.end()) << id;
+    }
+    for (const std::string& id : b.item_no_age) {
+      EXPECT_NE(std::find(b.item_ids.begin(), b.item_ids.end(), id), b.item_ids.end()) << id;
+    }
+  }
 }
 
 TEST_F(RecordTest, TimerFromCreatedAt) {

@@ -50,6 +50,11 @@ struct buffer {
   std::unordered_set<std::string> item_no_age;
   std::int64_t archive_loaded_end = -1;
   bool no_older_messages = false;
+
+  // Not saved: true once a trim found that item_timers and item_no_age hold only ids of
+  // item_ids. The module's own changes keep that true, so later trims need only look at the
+  // ids they remove; a record made or restored otherwise starts unchecked.
+  bool ages_hold_listed_ids_only = false;
 };
 
 using buffer_list = std::vector<std::shared_ptr<buffer>>;
