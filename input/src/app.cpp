@@ -4,6 +4,7 @@
 #include "common/utf8.h"
 #include "input/dialog.h"
 #include "input/errors.h"
+#include "toolkit_assertions.h"
 
 namespace input {
 namespace {
@@ -22,14 +23,17 @@ bool& started_here() {
 
 }  // namespace
 
+// Never destroyed: the module's exit hook gives the toolkit back at process end, which may come
+// after static destruction has begun, and must still find the windows it is to destroy.
 PromptWindows& prompt_windows() {
-  static PromptWindows windows;
-  return windows;
+  static PromptWindows* const windows = new PromptWindows;
+  return *windows;
 }
 
 wxApp* ensure_wx_app() {
   PromptWindows& windows = prompt_windows();
   if (windows.app != nullptr) return windows.app;
+  detail::route_toolkit_assertions();
   if (wxApp* running = wxTheApp) {
     windows.app = running;
     return running;

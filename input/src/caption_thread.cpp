@@ -18,8 +18,8 @@ constexpr std::chrono::milliseconds POLL_INTERVAL{5};
 
 class CaptionThreads {
  public:
-  ~CaptionThreads() {
-    // Static destruction: the shared state may be gone already, so only the own flag is used.
+  // At process end the shared state may be gone already, so only the own flag is used.
+  void quit() {
     quit_ = true;
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
@@ -77,9 +77,15 @@ class CaptionThreads {
   std::atomic<int> alive_{0};
 };
 
+// Never destroyed: the module's exit hook stops the thread at process end, which may come after
+// static destruction has begun. Whichever comes first, that hook or the end of static storage,
+// ends the thread; the other finds none.
 CaptionThreads& caption_threads() {
-  static CaptionThreads threads;
-  return threads;
+  static CaptionThreads* const threads = new CaptionThreads;
+  static const struct QuitAtExit {
+    ~QuitAtExit() { threads->quit(); }
+  } quit_at_exit;
+  return *threads;
 }
 
 }  // namespace

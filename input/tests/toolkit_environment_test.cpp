@@ -23,8 +23,9 @@ void fail_on_toolkit_assertion(const wxString& file, int line, const wxString& f
 class ToolkitEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    wxSetAssertHandler(fail_on_toolkit_assertion);
+    // After the toolkit starts: the module routes assertions to its log as it starts it.
     input::ensure_wx_app();
+    wxSetAssertHandler(fail_on_toolkit_assertion);
   }
   void TearDown() override {
     input::stop_caption_thread();

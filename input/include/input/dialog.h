@@ -72,7 +72,9 @@ class TARNWICK_EXPORT TextInputAccessible : public AccessibilityBase {
 
 // The toolkit's application object: the one in the shared slot, else the process's running
 // application, else a new one started for the process (the game core owns main). Raises
-// ToolkitUnavailable when the toolkit cannot start; the slot then stays empty.
+// ToolkitUnavailable when the toolkit cannot start; the slot then stays empty. The first call
+// also routes the toolkit's assertions to standard error instead of its modal dialog (the test
+// build then ends the process that met one).
 TARNWICK_EXPORT wxApp* ensure_wx_app();
 
 // Gives the toolkit back when this module started it: destroys the hidden frame and what it
