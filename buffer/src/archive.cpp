@@ -387,11 +387,12 @@ bool _append_archive_records(std::string_view buffername,
     }
     const std::string path = _archive_path(buffername);
     FileHandle file = detail::open_for_appending(path);
-    struct stat info {};
-    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const std::optional<std::int64_t> size =
+        file.valid() ? detail::open_file_size(file.get()) : std::nullopt;
+    if (!size) return false;
     // A torn last line is ended first, or the first record would join it.
     char last = '\n';
-    if (info.st_size > 0 && !detail::read_at(file.get(), &last, 1, info.st_size - 1)) return false;
+    if (*size > 0 && !detail::read_at(file.get(), &last, 1, *size - 1)) return false;
     if (last != '\n') text.insert(0, common::TEXT_LINE_END);
     return detail::write_all(file.get(), text) && file.close();
   } catch (const std::runtime_error&) {
