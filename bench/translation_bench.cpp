@@ -354,7 +354,7 @@ void report_memory(benchmark::State& state, std::size_t base, std::size_t file_s
 }
 
 // The floor for a load: read the file, check it is UTF-8, split it into lines.
-void BM_ReadValidateSplit50MB(benchmark::State& state) {
+void BM_LoadLanguageFile50MBReference(benchmark::State& state) {
   const auto& path = large_language_file();
   const std::size_t base = start_counting();
   for (auto _ : state) {
@@ -371,7 +371,7 @@ void BM_ReadValidateSplit50MB(benchmark::State& state) {
   }
   report_memory(state, base, std::filesystem::file_size(path));
 }
-BENCHMARK(BM_ReadValidateSplit50MB)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LoadLanguageFile50MBReference)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A load as translate does it, the decipher aside: read, repair, then everything the first
 // translation builds.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/utf8.h"
+#include "variable_translation/language_line.h"
 
 namespace translation {
 
@@ -33,6 +34,17 @@ std::size_t split_fields(std::string_view line, std::array<std::string_view, 4>&
   }
 }
 
+// How many exact rules wait for their index slot to come from memory before they join the index.
+constexpr std::size_t PREFETCH_DISTANCE = 16;
+
+// An exact rule's English side, read and not yet in the index.
+struct PendingSide {
+  std::uint32_t rule = 0;
+  std::string_view key;  // as written when ASCII, else lower-cased
+  bool ascii = true;
+  std::uint64_t hash = 0;
+};
+
 void fold_ascii(std::string_view text, std::string& out) {
   out.assign(text);
   for (char& c : out) {
@@ -46,62 +58,86 @@ LanguageRuleSet::LanguageRuleSet(std::string_view data)
     : LanguageRuleSet(std::make_shared<const std::string>(data)) {}
 
 LanguageRuleSet::LanguageRuleSet(std::shared_ptr<const std::string> data)
+    : LanguageRuleSet(data, data ? variable_translation::split_lines(*data)
+                                 : std::vector<std::string_view>()) {}
+
+LanguageRuleSet::LanguageRuleSet(std::shared_ptr<const std::string> data,
+                                 std::span<const std::string_view> lines)
     : text_(data ? std::move(data) : std::make_shared<const std::string>()) {
   const std::string_view text = *text_;
-  rules_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  rules_.reserve(lines.size());
+  first_exact_rules_.reserve(lines.size());
 
   // The matcher compares code points; a side that is empty or not well-formed UTF-8 can occur
   // in a text where a code point search would not see it, so it is tried on every text.
-  std::vector<std::u32string> matched_sides;
+  // Their code points one after another, each side ending at its entry of side_ends.
+  std::vector<char32_t> side_characters;
+  std::vector<std::size_t> side_ends;
   std::string lowered;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
-    const std::uint64_t line_offset = start;
-    start = end + 1;
+  // Each exact rule's side joins the index a few lines after it is read, so that its slot can be
+  // fetched from memory meanwhile; the order of joining stays the order of the rules.
+  auto settle = [&](const PendingSide& side) {
+    auto same_side = [&](std::uint32_t rule) {
+      return side.ascii ? variable_translation::detail::equal_when_folded(key_of(rule), side.key)
+                        : variable_translation::detail::equals_folded(key_of(rule), side.key);
+    };
+    const std::optional<std::uint32_t> first =
+        first_exact_rules_.insert_unique(side.hash, side.rule, same_side);
+    if (first) {
+      repeated_exact_rules_.emplace_back(*first, side.rule);
+      rules_[*first] |= SIDE_REPEATED;
+    }
+  };
+  variable_translation::detail::DelayLine<PendingSide, PREFETCH_DISTANCE> pending;
+  for (const std::string_view line : lines) {
     if (line.empty()) continue;
+    const auto line_offset = static_cast<std::uint64_t>(line.data() - text.data());
     std::array<std::string_view, 4> fields;
     const std::size_t count = split_fields(line, fields);
     const auto index = static_cast<std::uint32_t>(rules_.size());
     if (count == 2) {
       const std::string_view left = fields[0];
       std::uint64_t flags = 0;
-      std::string_view key = left;
-      if (variable_translation::detail::is_ascii(left)) {
-        fold_ascii(left, lowered);
-      } else {
+      PendingSide side{index, left, variable_translation::detail::is_ascii(left), 0};
+      if (!side.ascii) {
         lowered = common::to_lower(left);
-        key = lowered_copies_.copy(lowered);
-        lowered_keys_.emplace_back(index, key);
+        side.key = lowered_copies_.copy(lowered);
+        lowered_keys_.emplace_back(index, side.key);
         flags |= LOWERED_KEY_KEPT;
       }
       rules_.push_back(line_offset | flags);
-      auto same_side = [&](std::uint32_t rule) {
-        return variable_translation::detail::equals_folded(key_of(rule), lowered);
-      };
-      const std::optional<std::uint32_t> first = first_exact_rules_.insert_unique(
-          variable_translation::detail::folded_hash(lowered), index, same_side);
-      if (first) {
-        repeated_exact_rules_.emplace_back(*first, index);
-        rules_[*first] |= SIDE_REPEATED;
-      }
+      // An ASCII side as written hashes as its lower-casing does.
+      side.hash = variable_translation::detail::folded_hash(side.key);
+      first_exact_rules_.prefetch(side.hash);
+      pending.push(side, settle);
     } else if (count == 3 && fields[2] == SUBSTRING_MARKER) {
       rules_.push_back(line_offset | SUBSTRING_RULE);
       const std::string_view left = fields[0];
       if (!left.empty() && common::is_valid_utf8(left)) {
         matched_substring_rules_.push_back(index);
-        matched_sides.push_back(common::to_code_points(left));
+        for (std::size_t at = 0; at < left.size();) {
+          const common::DecodedCodePoint decoded = common::decode_code_point(left, at);
+          side_characters.push_back(decoded.code_point);
+          at = decoded.next;
+        }
+        side_ends.push_back(side_characters.size());
       } else {
         unmatched_substring_rules_.push_back(index);
       }
     }
   }
+  pending.drain(settle);
   // Appended in rule order, so sorting by the first rule keeps each side's rules ascending.
   std::stable_sort(repeated_exact_rules_.begin(), repeated_exact_rules_.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  matcher_ = std::make_unique<const variable_translation::detail::AnchorMatcher>(matched_sides);
+  std::vector<std::u32string_view> matched_sides;
+  matched_sides.reserve(side_ends.size());
+  for (std::size_t i = 0; i < side_ends.size(); ++i) {
+    const std::size_t begin = i == 0 ? 0 : side_ends[i - 1];
+    matched_sides.emplace_back(side_characters.data() + begin, side_ends[i] - begin);
+  }
+  matcher_ = std::make_unique<const variable_translation::detail::AnchorMatcher>(
+      std::span<const std::u32string_view>(matched_sides));
 }
 
 LanguageRuleSet::~LanguageRuleSet() = default;

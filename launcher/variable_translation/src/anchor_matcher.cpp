@@ -21,18 +21,114 @@ struct Group {
   std::uint32_t end;
 };
 
+// Three code points packed into a sort key of 21 bits each, one more than the code point so that
+// a pattern's end (0) sorts before every character. Comparing two keys compares the three
+// characters at once, and equal keys mean equal characters there.
+constexpr std::size_t PACKED_CHARACTERS = 3;
+constexpr unsigned PACKED_BITS = 21;
+constexpr char32_t LARGEST_PACKED = (char32_t{1} << PACKED_BITS) - 2;
+
+struct Keyed {
+  std::uint64_t key;
+  std::uint32_t index;
+  bool operator<(const Keyed& other) const {
+    return key != other.key ? key < other.key : index < other.index;
+  }
+};
+
+std::uint64_t packed_key(std::u32string_view pattern, std::size_t depth) {
+  std::uint64_t key = 0;
+  for (std::size_t k = depth; k < depth + PACKED_CHARACTERS; ++k) {
+    key <<= PACKED_BITS;
+    if (k < pattern.size()) key |= std::uint64_t{pattern[k]} + 1;
+  }
+  return key;
+}
+
+bool all_packable(std::span<const std::u32string_view> patterns) {
+  for (std::u32string_view pattern : patterns) {
+    for (char32_t c : pattern) {
+      if (c > LARGEST_PACKED) return false;
+    }
+  }
+  return true;
+}
+
+// A range of `Keyed` whose patterns share their first `depth` characters.
+struct Bucket {
+  std::size_t begin;
+  std::size_t end;
+  std::size_t depth;
+};
+
 }  // namespace
 
+std::vector<std::uint32_t> code_point_order(std::span<const std::u32string_view> patterns) {
+  std::vector<std::uint32_t> order(patterns.size());
+  if (!all_packable(patterns)) {
+    // Not code points: no key holds them, so whole patterns are compared.
+    std::iota(order.begin(), order.end(), 0U);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return patterns[a] != patterns[b] ? patterns[a] < patterns[b] : a < b;
+    });
+    return order;
+  }
+
+  // Sorted three characters at a time, most significant first: each run of equal keys whose
+  // patterns go on past the key is sorted again on the next three. A run that the next key
+  // does not split is already in index order and costs one pass.
+  std::vector<Keyed> keyed(patterns.size());
+  for (std::uint32_t i = 0; i < keyed.size(); ++i) keyed[i].index = i;
+  std::vector<Bucket> pending;
+  if (!keyed.empty()) pending.push_back({0, keyed.size(), 0});
+  while (!pending.empty()) {
+    const Bucket bucket = pending.back();
+    pending.pop_back();
+    const auto begin = keyed.begin() + static_cast<std::ptrdiff_t>(bucket.begin);
+    const auto end = keyed.begin() + static_cast<std::ptrdiff_t>(bucket.end);
+    for (auto it = begin; it != end; ++it) it->key = packed_key(patterns[it->index], bucket.depth);
+    if (!std::is_sorted(begin, end)) std::sort(begin, end);
+    constexpr std::uint64_t LAST_CHARACTER = (std::uint64_t{1} << PACKED_BITS) - 1;
+    for (auto run = begin; run != end;) {
+      auto run_end = run + 1;
+      while (run_end != end && run_end->key == run->key) ++run_end;
+      // Patterns that end within the key are equal and already in index order.
+      if (run_end - run > 1 && (run->key & LAST_CHARACTER) != 0) {
+        pending.push_back({static_cast<std::size_t>(run - keyed.begin()),
+                           static_cast<std::size_t>(run_end - keyed.begin()),
+                           bucket.depth + PACKED_CHARACTERS});
+      }
+      run = run_end;
+    }
+  }
+  for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].index;
+  return order;
+}
+
 AnchorMatcher::AnchorMatcher(const std::vector<std::u32string>& patterns)
+    : AnchorMatcher(std::vector<std::u32string_view>(patterns.begin(), patterns.end())) {}
+
+AnchorMatcher::AnchorMatcher(std::span<const std::u32string_view> patterns)
     : pattern_count_(patterns.size()) {
   // Built level by level from the sorted patterns: the children of a node come out next to each
   // other in character order and the nodes in breadth-first order, straight into the flat
   // arrays the search reads, with no per-node containers on the way.
-  std::vector<std::uint32_t> order(patterns.size());
-  std::iota(order.begin(), order.end(), 0U);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return patterns[a] != patterns[b] ? patterns[a] < patterns[b] : a < b;
-  });
+  const std::vector<std::uint32_t> order = code_point_order(patterns);
+  // The characters of the sorted patterns one after another: each level reads them front to
+  // back instead of jumping between the patterns' own buffers.
+  std::vector<std::size_t> starts(order.size() + 1);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    starts[i + 1] = starts[i] + patterns[order[i]].size();
+  }
+  std::vector<char32_t> characters;
+  characters.reserve(starts.back());
+  for (std::uint32_t index : order) {
+    characters.insert(characters.end(), patterns[index].begin(), patterns[index].end());
+  }
+  auto length = [&](std::uint32_t i) { return starts[i + 1] - starts[i]; };
+  auto character = [&](std::uint32_t i, std::size_t depth) {
+    return characters[starts[i] + depth];
+  };
 
   nodes_.emplace_back();
   std::vector<Group> level;
@@ -45,7 +141,7 @@ AnchorMatcher::AnchorMatcher(const std::vector<std::u32string>& patterns)
       std::uint32_t i = group.begin;
       // Patterns that end here sort first within the group.
       node.first_output = static_cast<std::uint32_t>(outputs_.size());
-      while (i < group.end && patterns[order[i]].size() == depth) {
+      while (i < group.end && length(i) == depth) {
         if (depth == 0) {
           empty_patterns_.push_back(order[i]);  // occurs in every text
         } else {
@@ -59,16 +155,16 @@ AnchorMatcher::AnchorMatcher(const std::vector<std::u32string>& patterns)
 
       node.first_edge = static_cast<std::uint32_t>(edges_.size());
       while (i < group.end) {
-        const char32_t c = patterns[order[i]][depth];
+        const char32_t c = character(i, depth);
         std::uint32_t j = i + 1;
-        while (j < group.end && patterns[order[j]][depth] == c) ++j;
+        while (j < group.end && character(j, depth) == c) ++j;
         const auto created = static_cast<std::uint32_t>(nodes_.size() + next_level.size());
         edges_.push_back({c, created});
         next_level.push_back({created, i, j});
         i = j;
       }
-      nodes_[group.node].edge_count = static_cast<std::uint32_t>(edges_.size()) -
-                                      nodes_[group.node].first_edge;
+      nodes_[group.node].edge_count =
+          static_cast<std::uint32_t>(edges_.size()) - nodes_[group.node].first_edge;
     }
     nodes_.resize(nodes_.size() + next_level.size());
     std::swap(level, next_level);

@@ -1,5 +1,7 @@
 #include "variable_translation/language_line.h"
 
+#include <algorithm>
+
 #include "common/utf8.h"
 
 namespace variable_translation {
@@ -78,8 +80,8 @@ std::vector<PlaceholderMatch> find_placeholders(std::string_view text) {
     if (next < text.size() && text[next] == '{') {
       const std::size_t digits_end = scan_digits(text, next + 1);
       if (digits_end > next + 1 && digits_end < text.size() && text[digits_end] == '}') {
-        found.push_back({i, digits_end + 1,
-                         std::string(text.substr(next + 1, digits_end - next - 1)), true});
+        found.push_back(
+            {i, digits_end + 1, std::string(text.substr(next + 1, digits_end - next - 1)), true});
         i = text.find('$', digits_end + 1);
         continue;
       }
@@ -95,6 +97,20 @@ std::vector<PlaceholderMatch> find_placeholders(std::string_view text) {
   return found;
 }
 
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) break;
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
 bool has_placeholder(std::string_view text) {
   // Cheap rejection first: most language lines hold no dollar sign at all.
   return text.find('$') != std::string_view::npos && !find_placeholders(text).empty();
@@ -102,7 +118,8 @@ bool has_placeholder(std::string_view text) {
 
 std::vector<std::string> placeholder_numbers(std::string_view text) {
   std::vector<std::string> numbers;
-  for (PlaceholderMatch& match : find_placeholders(text)) numbers.push_back(std::move(match.number));
+  for (PlaceholderMatch& match : find_placeholders(text))
+    numbers.push_back(std::move(match.number));
   return numbers;
 }
 

@@ -36,7 +36,7 @@ std::string_view Terms::kept(std::string_view text) {
   return copies_.copy(text);
 }
 
-bool Terms::add(std::string_view key, bool folded, std::string_view value) {
+bool Terms::add(std::string_view key, bool folded, std::string_view value, std::uint64_t hash) {
   // Two keys are the same when their lower-cased forms are: a folded key stands for its
   // lower-casing, another for itself.
   auto same_key = [&](std::uint32_t id) {
@@ -45,7 +45,6 @@ bool Terms::add(std::string_view key, bool folded, std::string_view value) {
     if (!other.folded) return detail::equals_folded(key, other.key_view());
     return detail::equal_when_folded(key, other.key_view());
   };
-  const std::uint64_t hash = detail::folded_hash(key);
   if (index_.find(hash, same_key)) return false;
   const auto id = static_cast<std::uint32_t>(entries_.size());
   const std::string_view stored_key = kept(key);
@@ -60,14 +59,28 @@ bool Terms::add(std::string_view key, bool folded, std::string_view value) {
 }
 
 bool Terms::insert(std::string_view key, std::string_view value) {
-  return add(key, false, value);
+  return add(key, false, value, hash_of(key));
 }
 
 bool Terms::insert_ascii_as_written(std::string_view ascii_key, std::string_view value) {
-  return add(ascii_key, true, value);
+  return add(ascii_key, true, value, hash_of(ascii_key));
 }
 
-void Terms::reserve(std::size_t count) { entries_.reserve(count); }
+std::uint64_t Terms::hash_of(std::string_view key) { return detail::folded_hash(key); }
+
+bool Terms::insert(std::string_view key, std::string_view value, std::uint64_t hash) {
+  return add(key, false, value, hash);
+}
+
+bool Terms::insert_ascii_as_written(std::string_view ascii_key, std::string_view value,
+                                    std::uint64_t hash) {
+  return add(ascii_key, true, value, hash);
+}
+
+void Terms::reserve(std::size_t count) {
+  entries_.reserve(count);
+  index_.reserve(count);
+}
 
 const std::string_view* Terms::find(std::string_view lowered_key) const {
   auto same_key = [&](std::uint32_t id) { return entries_[id].has_key(lowered_key); };
@@ -76,7 +89,8 @@ const std::string_view* Terms::find(std::string_view lowered_key) const {
 }
 
 Rules::Rules(std::vector<detail::Rule> variable_rules_in, Terms terms_in,
-             std::unique_ptr<const detail::AnchorMatcher> anchor_matcher_in, SuffixTerms suffix_terms_in)
+             std::unique_ptr<const detail::AnchorMatcher> anchor_matcher_in,
+             SuffixTerms suffix_terms_in)
     : variable_rules(std::move(variable_rules_in)),
       terms(std::move(terms_in)),
       anchor_matcher(std::move(anchor_matcher_in)),
@@ -112,6 +126,8 @@ class LineFields {
 
   std::size_t count() const { return count_; }
   std::string_view operator[](std::size_t i) const { return views_[i]; }
+  // The fields are copies that end with this object, not views of the line.
+  bool copied() const { return !unescaped_.empty(); }
 
  private:
   static constexpr std::size_t kMost = 4;
@@ -120,18 +136,49 @@ class LineFields {
   std::vector<std::string> unescaped_;
 };
 
-std::shared_ptr<const Rules> compile_text(const LanguageText& text) {
-  const std::string_view data = text ? std::string_view(*text) : std::string_view();
+using Suffixes = std::vector<std::pair<std::size_t, std::pair<std::string, std::string>>>;
+
+// How many terms wait for their index slot to come from memory before they are inserted.
+constexpr std::size_t PREFETCH_DISTANCE = 16;
+
+// A plain term read from a line and not yet inserted.
+struct PendingTerm {
+  std::string_view english;  // as written
+  std::string lowered;       // the key when the English side is not ASCII
+  std::string_view translation;
+  bool ascii = true;
+  std::uint64_t hash = 0;  // Terms::hash_of the key
+};
+
+void add_term(Terms& terms, Suffixes& suffixes, PendingTerm& term) {
+  std::string& lowered = term.lowered;
+  bool added = false;
+  if (term.ascii) {
+    const std::string_view english = term.english;
+    added = terms.insert_ascii_as_written(english, term.translation, term.hash);
+    if (added && english.size() >= 3 && english[0] == '\'' &&
+        (english[1] == 's' || english[1] == 'S') && english[2] == ' ') {
+      lowered = common::to_lower(english);
+    }
+  } else {
+    added = terms.insert(lowered, term.translation, term.hash);
+  }
+  if (added && lowered.starts_with("'s ")) {
+    // Terms whose key begins with "'s ", to be sorted longest first.
+    suffixes.emplace_back(common::code_point_length(lowered),
+                          std::pair{lowered, std::string(term.translation)});
+  }
+}
+
+std::shared_ptr<const Rules> compile_text(const LanguageText& text,
+                                          std::span<const std::string_view> lines) {
   std::vector<NumberedRule> numbered;
-  std::vector<std::pair<std::size_t, std::pair<std::string, std::string>>> suffixes;
+  Suffixes suffixes;
   Terms terms(text);
-  terms.reserve(static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) + 1);
-  std::size_t line_start = 0;
-  while (line_start <= data.size()) {
-    std::size_t line_end = data.find('\n', line_start);
-    if (line_end == std::string_view::npos) line_end = data.size();
-    const std::string_view line = data.substr(line_start, line_end - line_start);
-    line_start = line_end + 1;
+  terms.reserve(lines.size());
+  detail::DelayLine<PendingTerm, PREFETCH_DISTANCE> pending;
+  auto settle = [&](PendingTerm& term) { add_term(terms, suffixes, term); };
+  for (const std::string_view line : lines) {
     if (line.empty()) continue;
 
     const LineFields fields(line);
@@ -150,35 +197,30 @@ std::shared_ptr<const Rules> compile_text(const LanguageText& text) {
       continue;
     }
     if (rule_shape) continue;
-    std::string lowered;
-    bool added = false;
-    if (detail::is_ascii(english)) {
-      added = terms.insert_ascii_as_written(english, translation);
-      if (added && english.size() >= 3 && english[0] == '\'' &&
-          (english[1] == 's' || english[1] == 'S') && english[2] == ' ') {
-        lowered = common::to_lower(english);
-      }
-    } else {
-      lowered = common::to_lower(english);
-      added = terms.insert(lowered, translation);
+    PendingTerm term{english, {}, translation, detail::is_ascii(english), 0};
+    if (!term.ascii) term.lowered = common::to_lower(english);
+    term.hash = Terms::hash_of(term.ascii ? english : std::string_view(term.lowered));
+    if (fields.copied()) {
+      // Its fields live only as long as this line's: it goes in now, after those before it.
+      pending.drain(settle);
+      settle(term);
+      continue;
     }
-    if (added && lowered.starts_with("'s ")) {
-      // Terms whose key begins with "'s ", to be sorted longest first.
-      suffixes.emplace_back(common::code_point_length(lowered),
-                            std::pair{lowered, std::string(translation)});
-    }
+    terms.prefetch(term.hash);
+    pending.push(std::move(term), settle);
   }
+  pending.drain(settle);
 
-  std::stable_sort(numbered.begin(), numbered.end(),
-                   [](const NumberedRule& a, const NumberedRule& b) { return a.length > b.length; });
+  std::stable_sort(
+      numbered.begin(), numbered.end(),
+      [](const NumberedRule& a, const NumberedRule& b) { return a.length > b.length; });
   std::vector<detail::Rule> rules;
-  std::vector<std::u32string> anchors;
   rules.reserve(numbered.size());
-  anchors.reserve(numbered.size());
-  for (NumberedRule& entry : numbered) {
-    anchors.push_back(entry.rule.anchor_code_points());
-    rules.push_back(std::move(entry.rule));
-  }
+  for (NumberedRule& entry : numbered) rules.push_back(std::move(entry.rule));
+  // Views of the rules' own anchors, which the matcher reads only while it is built.
+  std::vector<std::u32string_view> anchors;
+  anchors.reserve(rules.size());
+  for (const detail::Rule& rule : rules) anchors.push_back(rule.anchor_code_points());
   std::unique_ptr<const detail::AnchorMatcher> matcher;
   if (!rules.empty()) matcher = std::make_unique<const detail::AnchorMatcher>(anchors);
 
@@ -205,21 +247,39 @@ RulesCache& rules_cache() {
   return cache;
 }
 
-}  // namespace
-
-std::shared_ptr<const Rules> build_rules(const LanguageText& data) { return compile_text(data); }
-
-std::shared_ptr<const Rules> get_rules(const LanguageText& data) {
+// The cached rules of `data`, made by `build` when another instance is cached.
+template <class Build>
+std::shared_ptr<const Rules> cached_rules(const LanguageText& data, Build&& build) {
   RulesCache& cache = rules_cache();
   // Compiling under the lock means one instance is never compiled twice, even when several
   // threads ask for a new text at once.
   std::lock_guard<std::mutex> lock(cache.mutex);
   if (!cache._cached_rules || cache._cached_data.get() != data.get()) {
-    std::shared_ptr<const Rules> rules = build_rules(data);
+    std::shared_ptr<const Rules> rules = build();
     cache._cached_data = data;
     cache._cached_rules = std::move(rules);
   }
   return cache._cached_rules;
+}
+
+}  // namespace
+
+std::shared_ptr<const Rules> build_rules(const LanguageText& data,
+                                         std::span<const std::string_view> lines) {
+  return compile_text(data, lines);
+}
+
+std::shared_ptr<const Rules> build_rules(const LanguageText& data) {
+  return build_rules(data, data ? split_lines(*data) : std::vector<std::string_view>());
+}
+
+std::shared_ptr<const Rules> get_rules(const LanguageText& data) {
+  return cached_rules(data, [&] { return build_rules(data); });
+}
+
+std::shared_ptr<const Rules> get_rules(const LanguageText& data,
+                                       std::span<const std::string_view> lines) {
+  return cached_rules(data, [&] { return build_rules(data, lines); });
 }
 
 }  // namespace variable_translation

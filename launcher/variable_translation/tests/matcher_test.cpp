@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 #include <random>
 
 #include "common/utf8.h"
@@ -33,10 +35,10 @@ TEST(WholeMessagePattern, ShortestFirstCapturesOverTheWholeMessage) {
       {"$1 killed $2", "Bob killed Ann\n\n", Captures{"Bob", "Ann\n"}},
       {"$1 killed $2", "Bob\nkilled Ann", std::nullopt},
       {"$1 killed $2", "Bob\n killed Ann", Captures{"Bob\n", "Ann"}},  // captures take line feeds
-      {"$1 killed $2", "Bob killed ", std::nullopt},        // every capture needs a character
+      {"$1 killed $2", "Bob killed ", std::nullopt},  // every capture needs a character
       {"$1 killed $2", " killed Ann", std::nullopt},
       {"$1 killed $2", "Bob killed \n", Captures{"Bob", "\n"}},
-      {"$1 killed $2", "Bob Killed Ann", std::nullopt},     // case-sensitive
+      {"$1 killed $2", "Bob Killed Ann", std::nullopt},  // case-sensitive
       {"$1 killed $2", "x killed killed y", Captures{"x", "killed y"}},
       {"$1 killed $2.", "Bob killed Ann. Again.", Captures{"Bob", "Ann. Again"}},
       {"$1 killed $2.", "Bob killed Ann. Again!", std::nullopt},
@@ -47,13 +49,14 @@ TEST(WholeMessagePattern, ShortestFirstCapturesOverTheWholeMessage) {
       {"Match starts in $1.", "Match starts in ..", Captures{"."}},
       {"Match starts in $1.", "The Match starts in 5.", std::nullopt},  // first piece is a prefix
       {"$1 and $1", "A and B", Captures{"A", "B"}},
-      {"$1$2 won", "ab won", Captures{"a", "b"}},           // empty middle piece
+      {"$1$2 won", "ab won", Captures{"a", "b"}},  // empty middle piece
       {"$1$2 won", "a won", std::nullopt},
       {"<<$1>>", "<<>>>", Captures{">"}},
-      {"ab$1ba", "aba", std::nullopt},                        // prefix and suffix may not overlap
+      {"ab$1ba", "aba", std::nullopt},  // prefix and suffix may not overlap
       {"ab$1ba", "abxba", Captures{"x"}},
-      {"\xC3\xA9t\xC3\xA9 $1 \xF0\x9F\x98\x80", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x81 \xF0\x9F\x98\x80",
-       Captures{"\xF0\x9F\x98\x81"}},                       // one code point suffices
+      {"\xC3\xA9t\xC3\xA9 $1 \xF0\x9F\x98\x80",
+       "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x81 \xF0\x9F\x98\x80",
+       Captures{"\xF0\x9F\x98\x81"}},  // one code point suffices
   };
   for (const MatchCase& c : cases) {
     EXPECT_EQ(pattern_of(c.source).match(std::string_view(c.message)), c.captures)
@@ -68,15 +71,14 @@ std::optional<std::vector<std::u32string>> reference_match(
   if (text.compare(0, pieces[0].size(), pieces[0]) != 0) return std::nullopt;
   std::vector<std::u32string> captures;
   std::function<bool(std::size_t, std::size_t)> from = [&](std::size_t piece,
-                                                            std::size_t pos) -> bool {
+                                                           std::size_t pos) -> bool {
     if (piece == pieces.size()) {
       return pos == text.size() || (pos + 1 == text.size() && text[pos] == U'\n');
     }
     const std::u32string& literal = pieces[piece];
     for (std::size_t length = 1; pos + length <= text.size(); ++length) {
       const std::size_t next = pos + length;
-      if (text.compare(next, literal.size(), literal) != 0 ||
-          next + literal.size() > text.size()) {
+      if (text.compare(next, literal.size(), literal) != 0 || next + literal.size() > text.size()) {
         continue;
       }
       captures.push_back(text.substr(pos, length));
@@ -112,7 +114,8 @@ TEST(WholeMessagePattern, AgreesWithBacktrackingOnRandomInput) {
     ++matched;
     ASSERT_EQ(captures.size(), expected->size());
     for (std::size_t i = 0; i < captures.size(); ++i) {
-      ASSERT_EQ(std::u32string(captures[i]), (*expected)[i]) << "round " << round << " capture " << i;
+      ASSERT_EQ(std::u32string(captures[i]), (*expected)[i])
+          << "round " << round << " capture " << i;
     }
   }
   EXPECT_GT(matched, 1000);  // the comparison saw plenty of matches, not only refusals
@@ -204,6 +207,45 @@ TEST(AnchorMatcher, AgreesWithSubstringSearchOnRandomInput) {
     ASSERT_EQ(matcher.matching_indices(std::u32string_view(text)), expected) << "round " << round;
     ASSERT_EQ(matcher.matching_indices(std::string_view(common::to_utf8(text))), expected)
         << "round " << round;
+  }
+}
+
+// The order the automaton is built from, against a plain sort of the whole patterns: long shared
+// beginnings, patterns that begin others, repeats, empty patterns, the character 0 and the
+// largest values a sort key holds, and values beyond them, which no key can hold.
+TEST(AnchorMatcher, CodePointOrderIsThePlainSortOfThePatterns) {
+  struct Alphabet {
+    const char* label;
+    std::u32string characters;
+  };
+  const Alphabet alphabets[] = {
+      {"two letters", U"ab"},
+      {"code points", {U'\0', U'a', U'\u00E9', U'\U0001F600', U'\U0010FFFF', char32_t{0x1FFFFE}}},
+      {"beyond code points", {U'a', char32_t{0x1FFFFF}, char32_t{0x200000}, char32_t{0xFFFFFFFF}}},
+  };
+  std::mt19937 random(11);
+  for (const Alphabet& alphabet : alphabets) {
+    SCOPED_TRACE(alphabet.label);
+    auto random_text = [&](std::size_t max_length) {
+      std::u32string out(random() % (max_length + 1), U'a');
+      for (char32_t& c : out) c = alphabet.characters[random() % alphabet.characters.size()];
+      return out;
+    };
+    for (int round = 0; round < 500; ++round) {
+      const std::u32string shared = random_text(10);
+      std::vector<std::u32string> patterns(random() % 40);
+      for (std::u32string& pattern : patterns) {
+        pattern = (random() % 4 == 0 ? std::u32string() : shared) + random_text(8);
+        if (random() % 8 == 0 && &pattern != &patterns.front()) pattern = patterns.front();
+      }
+      std::vector<std::uint32_t> expected(patterns.size());
+      std::iota(expected.begin(), expected.end(), 0U);
+      std::sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return patterns[a] != patterns[b] ? patterns[a] < patterns[b] : a < b;
+      });
+      const std::vector<std::u32string_view> views(patterns.begin(), patterns.end());
+      ASSERT_EQ(detail::code_point_order(views), expected) << "round " << round;
+    }
   }
 }
 

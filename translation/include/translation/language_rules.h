@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,9 @@ class LanguageRuleSet {
   explicit LanguageRuleSet(std::string_view data);
   // Reads the text in place and holds it; an absent text has no rules.
   explicit LanguageRuleSet(std::shared_ptr<const std::string> data);
+  // The same with the text's lines split already: `lines` is
+  // variable_translation::split_lines(*data), read only while the set is made.
+  LanguageRuleSet(std::shared_ptr<const std::string> data, std::span<const std::string_view> lines);
   ~LanguageRuleSet();
   LanguageRuleSet(const LanguageRuleSet&) = delete;
   LanguageRuleSet& operator=(const LanguageRuleSet&) = delete;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,16 @@ TARNWICK_EXPORT_BEGIN
 namespace variable_translation {
 namespace detail {
 
+// The indices of the patterns in code-point order: a pattern before every longer one that it
+// begins, equal patterns by index. What a plain sort of the patterns gives, without comparing
+// long shared beginnings again for every pair.
+std::vector<std::uint32_t> code_point_order(std::span<const std::u32string_view> patterns);
+
 class AnchorMatcher {
  public:
   explicit AnchorMatcher(const std::vector<std::u32string>& patterns);
+  // The patterns are read only while the matcher is built.
+  explicit AnchorMatcher(std::span<const std::u32string_view> patterns);
 
   // Indices of all patterns occurring in the text, ascending, each once. UTF-8 text is read as
   // common::to_code_points reads it.
@@ -35,7 +43,7 @@ class AnchorMatcher {
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
   struct Node {
-    std::uint32_t first_edge = 0;   // children in edges_, sorted by character
+    std::uint32_t first_edge = 0;  // children in edges_, sorted by character
     std::uint32_t edge_count = 0;
     std::uint32_t failure = 0;
     std::uint32_t first_output = 0;  // this node's own pattern indices in outputs_

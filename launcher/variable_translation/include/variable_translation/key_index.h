@@ -4,6 +4,7 @@
 // keeps no keys of its own, and an arena that copies the few texts that cannot stay views of
 // the language text (lower-cased non-ASCII keys, unescaped fields).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,13 @@ class IdTable {
     }
   }
 
+  // Starts loading the slot where a lookup of this hash begins. A large table's slots are seldom
+  // in cache: a caller that knows its next hashes a few steps ahead hides that wait.
+  void prefetch(std::uint64_t hash) const {
+    if (!slots_.empty())
+      __builtin_prefetch(&slots_[static_cast<std::uint32_t>(hash >> 32) & mask_]);
+  }
+
   // Adds an id whose key is known to be absent.
   void insert_new(std::uint64_t hash, std::uint32_t id) {
     insert_unique(hash, id, [](std::uint32_t) { return false; });
@@ -92,6 +100,34 @@ class IdTable {
 
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
+  std::size_t count_ = 0;
+};
+
+// Items held back a few steps, in order, so that what each one needs from memory can be
+// prefetched while the next ones are read: an item is settled once `N` newer ones wait.
+template <class T, std::size_t N>
+class DelayLine {
+ public:
+  template <class Settle>
+  void push(T item, Settle&& settle) {
+    T& slot = items_[(first_ + count_) % N];
+    if (count_ == N) {
+      settle(slot);
+      first_ = (first_ + 1) % N;
+    } else {
+      ++count_;
+    }
+    slot = std::move(item);
+  }
+
+  template <class Settle>
+  void drain(Settle&& settle) {
+    for (; count_ > 0; --count_, first_ = (first_ + 1) % N) settle(items_[first_]);
+  }
+
+ private:
+  std::array<T, N> items_{};
+  std::size_t first_ = 0;
   std::size_t count_ = 0;
 };
 

@@ -15,6 +15,11 @@ namespace variable_translation {
 // Third field of a three-field line that holds a placeholder rule; compared exactly.
 inline constexpr std::string_view VARIABLE_TRANSLATION_MARKER = "vars";
 
+// The lines of a text, split at line feeds alone, as views of it; a text that ends in a line
+// feed has an empty last line, and an empty text one empty line. Split once, they serve every
+// reader of one text.
+std::vector<std::string_view> split_lines(std::string_view text);
+
 // The fields of one line. "\=" inside a field stands for "=" and never separates fields.
 std::vector<std::string> split_line(std::string_view line);
 

@@ -2,6 +2,7 @@
 // The compiled rules of one language text and the one-entry cache that hands them out.
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -38,8 +39,17 @@ class Terms {
   bool insert(std::string_view key, std::string_view value);
   // The same for the lower-casing of an ASCII key, given as written.
   bool insert_ascii_as_written(std::string_view ascii_key, std::string_view value);
-  // Room for this many entries; the index grows as they come.
+  // Room for this many entries, in the list and in the index.
   void reserve(std::size_t count);
+
+  // For loading many keys: the hash that inserting a key uses (the same for a key and its ASCII
+  // lower-casing), a prefetch of the key's place in the index a few keys ahead, and the inserts
+  // above given that hash, which must be hash_of(key).
+  static std::uint64_t hash_of(std::string_view key);
+  void prefetch(std::uint64_t hash) const { index_.prefetch(hash); }
+  bool insert(std::string_view key, std::string_view value, std::uint64_t hash);
+  bool insert_ascii_as_written(std::string_view ascii_key, std::string_view value,
+                               std::uint64_t hash);
 
   // The translation of an already lower-cased key, or nullptr.
   const std::string_view* find(std::string_view lowered_key) const;
@@ -61,7 +71,7 @@ class Terms {
     std::string lowered_key() const;
   };
 
-  bool add(std::string_view key, bool folded, std::string_view value);
+  bool add(std::string_view key, bool folded, std::string_view value, std::uint64_t hash);
   std::string_view kept(std::string_view text);
 
   std::shared_ptr<const std::string> text_;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,12 @@ using LanguageText = std::shared_ptr<const std::string>;
 // (nullptr) has no rules and no terms.
 std::shared_ptr<const Rules> get_rules(const LanguageText& data);
 std::shared_ptr<const Rules> build_rules(const LanguageText& data);
+// The same, for a caller that has split the text already: `lines` is split_lines(*data) (empty
+// for an absent text), and is read only during the call.
+std::shared_ptr<const Rules> get_rules(const LanguageText& data,
+                                       std::span<const std::string_view> lines);
+std::shared_ptr<const Rules> build_rules(const LanguageText& data,
+                                         std::span<const std::string_view> lines);
 
 // The whole message translated by the first rule that fits it, or nothing. Captured values are
 // translated in turn down to depth 2; a negative depth counts as 0. Call it qualified: with an
