@@ -1,55 +1,36 @@
 #include "bramblet/binary_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <utility>
 
 namespace bramblet {
 
-static_assert(sizeof(off_t) == 8, "archive offsets need a 64-bit off_t");
-
 namespace {
 
 constexpr std::size_t READ_BUFFER_SIZE = 64 * 1024;
 
-int open_flags(BinaryFile::Mode mode) {
+common::File::Mode file_mode(BinaryFile::Mode mode) {
   switch (mode) {
     case BinaryFile::Mode::read:
-      return O_RDONLY;
+      return common::File::Mode::read;
     case BinaryFile::Mode::write_truncate:
-      return O_WRONLY | O_CREAT | O_TRUNC;
+      return common::File::Mode::write_truncate;
     case BinaryFile::Mode::read_write_truncate:
-      return O_RDWR | O_CREAT | O_TRUNC;
+      return common::File::Mode::read_write_truncate;
   }
-  return O_RDONLY;
+  return common::File::Mode::read;
 }
+
+std::error_code not_open() { return std::make_error_code(std::errc::bad_file_descriptor); }
 
 }  // namespace
 
 BinaryFile::BinaryFile(const std::filesystem::path& path, Mode mode) : path_(path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), open_flags(mode) | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) fail("cannot open file", errno);
-  fd_ = fd;
-  // A directory opens read-only on POSIX; refuse it here, as other platforms do.
-  struct stat status {};
-  if (::fstat(fd_, &status) != 0) {
-    const int error = errno;
-    close();
-    fail("cannot inspect file", error);
-  }
-  if (S_ISDIR(status.st_mode)) {
-    close();
-    fail("cannot open file", EISDIR);
-  }
+  std::error_code error;
+  file_ = common::File::open(path, file_mode(mode), error);
+  if (error) fail("cannot open file", error);
   buffered_ = mode == Mode::read;
 }
 
@@ -57,8 +38,7 @@ BinaryFile::BinaryFile(BinaryFile&& other) noexcept { *this = std::move(other); 
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
+    file_ = std::move(other.file_);
     path_ = std::move(other.path_);
     position_ = std::exchange(other.position_, 0);
     buffered_ = std::exchange(other.buffered_, false);
@@ -69,42 +49,32 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
   return *this;
 }
 
-BinaryFile::~BinaryFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+BinaryFile::~BinaryFile() = default;
 
-void BinaryFile::fail(const char* what, int error) const {
-  throw std::filesystem::filesystem_error(what, path_,
-                                          std::error_code(error, std::generic_category()));
+void BinaryFile::fail(const char* what, std::error_code error) const {
+  throw std::filesystem::filesystem_error(what, path_, error);
 }
 
 void BinaryFile::close() {
-  if (fd_ < 0) return;
-  const int fd = std::exchange(fd_, -1);
+  if (!file_.is_open()) return;
   position_ = 0;
   buffer_.reset();
   buffer_length_ = 0;
-  // The descriptor is released even when close reports an error (POSIX leaves it closed on Linux).
-  if (::close(fd) != 0 && errno != EINTR) fail("cannot close file", errno);
+  // The handle is released even when the close reports an error.
+  std::error_code error;
+  file_.close(error);
+  if (error) fail("cannot close file", error);
 }
 
 std::size_t BinaryFile::read_direct(char* destination, std::size_t count, std::int64_t offset) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t got =
-        ::pread(fd_, destination + done, count - done, offset + static_cast<std::int64_t>(done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      fail("cannot read file", errno);
-    }
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
+  std::error_code error;
+  const std::size_t got = file_.read_at(destination, count, offset, error);
+  if (error) fail("cannot read file", error);
+  return got;
 }
 
 std::size_t BinaryFile::read(char* destination, std::size_t count) {
-  if (fd_ < 0) fail("cannot read file", EBADF);
+  if (!file_.is_open()) fail("cannot read file", not_open());
   if (!buffered_ || count >= READ_BUFFER_SIZE) {
     const std::size_t got = read_direct(destination, count, position_);
     position_ += static_cast<std::int64_t>(got);
@@ -137,60 +107,44 @@ std::string BinaryFile::read_at_most(std::int64_t count) {
 }
 
 void BinaryFile::write(std::string_view bytes) {
-  if (fd_ < 0) fail("cannot write file", EBADF);
+  if (!file_.is_open()) fail("cannot write file", not_open());
   invalidate_buffer();
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                                 position_ + static_cast<std::int64_t>(done));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      position_ += static_cast<std::int64_t>(done);
-      fail("cannot write file", error);
-    }
-    done += static_cast<std::size_t>(put);
-  }
-  position_ += static_cast<std::int64_t>(done);
+  std::error_code error;
+  file_.write_at(bytes, position_, error);
+  if (error) fail("cannot write file", error);
+  position_ += static_cast<std::int64_t>(bytes.size());
 }
 
 void BinaryFile::seek(std::int64_t offset) {
-  if (fd_ < 0) fail("cannot seek in file", EBADF);
-  if (offset < 0) fail("cannot seek in file", EINVAL);
+  if (!file_.is_open()) fail("cannot seek in file", not_open());
+  if (offset < 0) fail("cannot seek in file", std::make_error_code(std::errc::invalid_argument));
   position_ = offset;
 }
 
 std::int64_t BinaryFile::size() const {
-  if (fd_ < 0) fail("cannot inspect file", EBADF);
-  struct stat status {};
-  if (::fstat(fd_, &status) != 0) fail("cannot inspect file", errno);
-  return status.st_size;
+  std::error_code error;
+  const std::int64_t size = file_.size(error);
+  if (error) fail("cannot inspect file", error);
+  return size;
 }
 
 std::int64_t BinaryFile::end_offset() const {
-  if (fd_ < 0) fail("cannot seek in file", EBADF);
-  // Reads and writes name their offsets, so moving the descriptor's own offset is harmless.
-  const off_t end = ::lseek(fd_, 0, SEEK_END);
-  if (end < 0) fail("cannot seek in file", errno);
+  std::error_code error;
+  const std::int64_t end = file_.end_offset(error);
+  if (error) fail("cannot seek in file", error);
   return end;
 }
 
 void BinaryFile::truncate(std::int64_t length) {
-  if (fd_ < 0) fail("cannot truncate file", EBADF);
+  if (!file_.is_open()) fail("cannot truncate file", not_open());
   invalidate_buffer();
-  int result;
-  do {
-    result = ::ftruncate(fd_, length);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) fail("cannot truncate file", errno);
+  std::error_code error;
+  file_.truncate(length, error);
+  if (error) fail("cannot truncate file", error);
 }
 
 bool BinaryFile::is_same_file(const std::filesystem::path& other) const {
-  if (fd_ < 0) return false;
-  struct stat mine {};
-  struct stat theirs {};
-  if (::fstat(fd_, &mine) != 0 || ::stat(other.c_str(), &theirs) != 0) return false;
-  return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+  return file_.is_same_file(other);
 }
 
 }  // namespace bramblet

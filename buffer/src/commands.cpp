@@ -1,18 +1,18 @@
 #include "buffer/commands.h"
 
-#include <dlfcn.h>
-
 #include <array>
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "buffer/announce.h"
 #include "buffer/record.h"
+#include "common/library_location.h"
 #include "core/clipboard.h"
 #include "core/globals.h"
 #include "core/network.h"
@@ -78,11 +78,12 @@ void reap_finished_threads(std::vector<TranslationThread>& threads) {
 // The prompt module lies beside this library; it is bound when a reply is first asked for, so
 // that the buffers load without it.
 prompt_function bind_prompt() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&bind_prompt), &info) == 0 || info.dli_fname == nullptr) {
+  std::filesystem::path folder;
+  try {
+    folder = common::folder_of_library_containing(&bind_prompt);
+  } catch (const std::system_error&) {
     throw launcher::ModuleLoadError("buffer: cannot find the folder of the modules");
   }
-  const std::filesystem::path folder = std::filesystem::path(info.dli_fname).parent_path();
   const launcher::LoadedModule input =
       launcher::load_module(launcher::module_library_path(folder, "input"), "input");
   auto get_input = input.bind<input::operations::get_input>();

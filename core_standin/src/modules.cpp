@@ -1,21 +1,22 @@
 #include "modules.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
+
+#include "common/library_location.h"
 
 namespace core_standin {
 
 namespace {
 
 std::filesystem::path own_folder() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<const void*>(&own_folder), &info) == 0 || info.dli_fname == nullptr) {
+  try {
+    return common::folder_of_library_containing(&own_folder);
+  } catch (const std::system_error&) {
     throw launcher::ModuleLoadError("the stand-in core cannot find its own library's folder");
   }
-  return std::filesystem::absolute(info.dli_fname).parent_path();
 }
 
 }  // namespace

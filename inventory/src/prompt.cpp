@@ -1,11 +1,11 @@
 #include "prompt.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <type_traits>
 
+#include "common/library_location.h"
 #include "input/operations.h"
 #include "inventory/errors.h"
 #include "inventory/item_commands.h"
@@ -24,11 +24,11 @@ Prompt& injected_prompt() {
 
 // The folder this library was loaded from; the text prompt module sits beside it.
 std::filesystem::path own_library_folder() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&own_library_folder), &info) == 0 || info.dli_fname == nullptr) {
+  try {
+    return common::folder_of_library_containing(&own_library_folder);
+  } catch (const std::system_error&) {
     throw PromptUnavailable("cannot tell where the inventory module was loaded from");
   }
-  return std::filesystem::path(info.dli_fname).parent_path();
 }
 
 GetInput bound_get_input() {

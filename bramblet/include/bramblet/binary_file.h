@@ -1,8 +1,9 @@
 #pragma once
 // A file opened for raw byte access with 64-bit offsets. One logical position, as with an
 // ordinary file handle; reads of a read-only file go through a small buffer so that walking
-// many short records costs few system calls. Every failure of the operating system is thrown
-// as std::filesystem::filesystem_error carrying the path and the errno.
+// many short records costs few system calls. Only regular files open for reading (a FIFO or a
+// device is refused). Every failure of the operating system is thrown as
+// std::filesystem::filesystem_error carrying the path and the system's error code.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "common/export.h"
+#include "common/file.h"
 
 TARNWICK_EXPORT_BEGIN
 namespace bramblet {
@@ -32,7 +34,7 @@ class BinaryFile {
   BinaryFile& operator=(const BinaryFile&) = delete;
   ~BinaryFile();
 
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return file_.is_open(); }
   const std::filesystem::path& path() const { return path_; }
 
   // Closes the file; a no-op when it is not open.
@@ -51,18 +53,18 @@ class BinaryFile {
   // The file's size as the system reports it now.
   std::int64_t size() const;
   // The offset of the file's end as seeking there finds it; unlike size(), this fails for files
-  // that cannot tell their end (pipes, many pseudo-files) and sees the length of a device.
+  // that cannot tell their end (many pseudo-files).
   std::int64_t end_offset() const;
   void truncate(std::int64_t length);
   // Whether `other` names this very file (same device and inode), however it is spelled.
   bool is_same_file(const std::filesystem::path& other) const;
 
  private:
-  [[noreturn]] void fail(const char* what, int error) const;
+  [[noreturn]] void fail(const char* what, std::error_code error) const;
   std::size_t read_direct(char* destination, std::size_t count, std::int64_t offset);
   void invalidate_buffer() { buffer_length_ = 0; }
 
-  int fd_ = -1;
+  common::File file_;
   std::filesystem::path path_;
   std::int64_t position_ = 0;
   bool buffered_ = false;
