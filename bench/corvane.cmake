@@ -1,7 +1,9 @@
-# Menu speed: an idle pass of the run loop, warm and cold redraws, a first-letter key press,
+# Menu speed: an idle pass of the run loop (with its heap allocations), warm and cold redraws, a first-letter key press,
 # the memory the render cache holds, and the processor share of an idle menu on the stand-in core.
 tarnwick_add_bench(corvane_bench
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/corvane_bench.cpp
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/corvane_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/corvane_bench_allocations.cpp
   LINKS corvane tarnwick::core_standin tarnwick::core_api SDL2::SDL2)
 # A warm redraw beside the same redraw from plain (not run-length encoded) cached lines.
 tarnwick_add_bench(corvane_redraw_bench

@@ -1,16 +1,20 @@
 // Menu speed. Each target is shown beside a reference measured in the same run:
 // - an idle pass of run (100 entries, a core whose every call costs nothing) beside the bare
-//   key questions such a pass must ask;
+//   key questions such a pass must ask, with the heap allocations of a pass (allocs_per_pass,
+//   target 0), also with both callbacks set to callables too large to be stored inline;
 // - a warm redraw of 50 entries at 1920x1080 beside a cold one, with the text measurements and
 //   renders counted per drawing;
-// - a first-letter key press in 1,000 entries (ASCII texts) beside the same with texts that
-//   need full Unicode lower-casing;
+// - a first-letter key press in 1,000 entries with texts that need full Unicode lower-casing
+//   beside the same press on ASCII texts (its Reference; target <= 15x);
 // - the bytes the render cache holds after 10,000 distinct entry texts, against its budget;
 // - the processor share of an idle menu on the stand-in core (CPU time against real time).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +28,11 @@
 #include "core_standin/standin.h"
 #include "corvane/menu.h"
 #include "corvane/rendering.h"
+
+// Heap allocations of the whole process (corvane_bench_allocations.cpp).
+namespace corvane_bench {
+extern std::atomic<std::int64_t> allocations;
+}  // namespace corvane_bench
 
 namespace {
 
@@ -127,13 +136,34 @@ std::unique_ptr<menu> menu_of(int entries, const char* format) {
   return m;
 }
 
+void idle_passes(benchmark::State& state, menu& m, NullCore& null_core) {
+  null_core.input->drive(&state);
+  const std::int64_t before = corvane_bench::allocations.load();
+  m.run(std::nullopt, true, 50);
+  state.counters["allocs_per_pass"] =
+      static_cast<double>(corvane_bench::allocations.load() - before) /
+      static_cast<double>(state.iterations());
+}
+
 void BM_IdlePassOfRun(benchmark::State& state) {
   NullCore null_core;
   auto m = menu_of(100, "%c entry number %d");
-  null_core.input->drive(&state);
-  m->run(std::nullopt, true, 50);
+  idle_passes(state, *m, null_core);
 }
 BENCHMARK(BM_IdlePassOfRun);
+
+// Both callbacks hold more than a std::function stores inline.
+void BM_IdlePassOfRunWithCallbacks(benchmark::State& state) {
+  NullCore null_core;
+  auto m = menu_of(100, "%c entry number %d");
+  std::array<std::int64_t, 8> seen{};
+  std::int64_t calls = 0;
+  m->callback = [seen, &calls](menu&) mutable { calls += ++seen[0]; };
+  m->callback2 = [seen, &calls]() mutable { calls += ++seen[1]; };
+  idle_passes(state, *m, null_core);
+  benchmark::DoNotOptimize(calls);
+}
+BENCHMARK(BM_IdlePassOfRunWithCallbacks);
 
 // The floor of an idle pass: the key, gesture and search questions it asks, and nothing else.
 void BM_IdlePassKeyQuestionsOnly(benchmark::State& state) {
@@ -248,6 +278,12 @@ void BM_FirstLetterKeyPressUnicodeTexts(benchmark::State& state) {
   first_letter_presses(state, "\xD0\x9F%c entry number %d");
 }
 BENCHMARK(BM_FirstLetterKeyPressUnicodeTexts)->Unit(benchmark::kMicrosecond);
+
+// The same press as above on ASCII texts of the same shape.
+void BM_FirstLetterKeyPressUnicodeTextsReference(benchmark::State& state) {
+  first_letter_presses(state, "Z%c entry number %d");
+}
+BENCHMARK(BM_FirstLetterKeyPressUnicodeTextsReference)->Unit(benchmark::kMicrosecond);
 
 // --- Render cache memory -------------------------------------------------------------------
 

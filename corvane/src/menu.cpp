@@ -139,11 +139,11 @@ void menu::add_item(const std::string& file, item_name name, bool enabled) {
   dirty = true;
 }
 
-const item_name& menu::get_item_name(int index) const {
+item_name menu::get_item_name(int index) const {
   return items[entry_position(index, items.size())]->name;
 }
 
-const std::string& menu::get_item_text(int index) const {
+std::string menu::get_item_text(int index) const {
   return items[entry_position(index, items.size())]->text;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "core/controller.h"
@@ -152,6 +153,7 @@ void start_music(core::Globals& state, const std::string& music) {
     return;
   }
   if (!mus) mus = core::sound();
+  if (!mus) throw std::runtime_error("the sound layer made no sound object for the menu music");
   if (mus->player() == nullptr) {
     mus->load(music);
     mus->set_volume(state.menumusvol);
@@ -282,15 +284,9 @@ run_result menu::run(std::optional<std::string> intro, bool is_intro_tts, int st
       }
     }
 
-    // Copies: a callback may replace or clear itself while it runs.
-    if (callback) {
-      const auto call = callback;
-      call(*this);
-    }
-    if (callback2) {
-      const auto call = callback2;
-      call();
-    }
+    // A callback that replaces or clears itself stays alive to the end of its call.
+    if (callback) callback(*this);
+    if (callback2) callback2();
 
     ducking.refresh();
 

@@ -17,31 +17,17 @@ namespace {
 // Key codes the search asks about: those of the characters U+0000 to U+00FF.
 constexpr int SEARCH_KEY_COUNT = 256;
 
-bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-// Whether the lower-cased text starts with the (lower-cased) prefix. An ASCII start of text
-// lower-cases letter by letter, so the common case needs neither ICU nor a copy.
-bool lowered_starts_with(const std::string& text, const std::string& prefix) {
-  if (is_ascii(prefix) && text.size() >= prefix.size() &&
-      is_ascii(std::string_view(text).substr(0, prefix.size()))) {
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-      if (ascii_lower(text[i]) != prefix[i]) return false;
-    }
-    return true;
-  }
-  return common::to_lower(text).starts_with(prefix);
+// Whether the entry's lower-cased text starts with the (lower-cased) prefix. The entry keeps
+// its lowered text, so a key press costs a comparison per entry, not a conversion.
+bool lowered_starts_with(const menu_item& item, const std::string& prefix) {
+  return item.lowered_text().starts_with(prefix);
 }
 
 std::vector<int> matches_of(const std::vector<std::shared_ptr<menu_item>>& items,
                             const std::string& prefix) {
   std::vector<int> matches;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (lowered_starts_with(items[i]->text, prefix)) matches.push_back(static_cast<int>(i));
+    if (lowered_starts_with(*items[i], prefix)) matches.push_back(static_cast<int>(i));
   }
   return matches;
 }
@@ -98,7 +84,7 @@ void menu::first_letter_search() {
                  last_matching_indices.begin(), last_matching_indices.end(), [&](int index) {
                    // Entries named here may have gone since (a callback, a reset).
                    return index >= 0 && index < static_cast<int>(items.size()) &&
-                          lowered_starts_with(items[static_cast<std::size_t>(index)]->text, typed);
+                          lowered_starts_with(*items[static_cast<std::size_t>(index)], typed);
                  })) {
     focus = next_match(matches, position);
   } else {

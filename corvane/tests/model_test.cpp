@@ -141,6 +141,13 @@ TEST_F(ModelTest, IndexesCountFromOneAndFromTheEnd) {
   menu empty;
   EXPECT_THROW(empty.get_item_name(0), corvane::item_index_error);
   EXPECT_THROW(empty.get_item_text(1), corvane::item_index_error);
+
+  // What was read stays readable after the entries are gone.
+  const item_name& name = m.get_item_name(1);
+  const std::string& text = m.get_item_text(1);
+  m.reset();
+  EXPECT_EQ(name, item_name{std::string("a")});
+  EXPECT_EQ(text, "First");
 }
 
 TEST_F(ModelTest, ResetKeepsOrRestoresTheOptions) {

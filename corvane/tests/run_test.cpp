@@ -326,6 +326,34 @@ TEST_F(RunTest, ShiftHomeAndShiftEndWalkTheMasterVolumeByTenths) {
   }
 }
 
+// A sound layer that makes no sound object for the music: the run fails with a clear error
+// instead of using the missing object, and gives the outside media back.
+TEST_F(RunTest, MusicWithoutASoundObjectFailsTheRunClearly) {
+  class NoMusicLayer : public core::SoundLayer {
+   public:
+    explicit NoMusicLayer(std::shared_ptr<core::SoundLayer> fake) : fake_(std::move(fake)) {}
+    std::shared_ptr<core::SoundObject> sound() override { return nullptr; }
+    std::shared_ptr<core::SoundObject> Sound() override { return fake_->Sound(); }
+    std::shared_ptr<core::SoundPoolObject> SoundPool(int size) override {
+      return fake_->SoundPool(size);
+    }
+    std::shared_ptr<core::Listener> listener() override { return fake_->listener(); }
+
+   private:
+    std::shared_ptr<core::SoundLayer> fake_;
+  };
+  core.offer_ducking();
+  menu& m = three();
+  m.music = "menu.ogg";
+  const std::shared_ptr<core::SoundLayer> fake = core::sound_layer();
+  core::install_sound_layer(std::make_shared<NoMusicLayer>(fake));
+  core.input().script({ESCAPE_PASS});
+  EXPECT_THROW(m.run(""), std::runtime_error);
+  core::install_sound_layer(fake);
+  EXPECT_EQ(core::globals().mus, nullptr);
+  EXPECT_EQ(core.calls().back(), "end_youtube_ducking()");
+}
+
 TEST_F(RunTest, PageKeysStepTheMusicVolumeWithinItsBoundsAndSaveIt) {
   menu& m = three();
   auto music = core.sound().make_sound("mus");
@@ -464,6 +492,37 @@ TEST_F(RunTest, CallbacksRunEveryPassAndMayShortenTheList) {
   core.input().script({{}});
   EXPECT_EQ(as_index(emptied.run("")), 0);
   EXPECT_THAT(loop_calls(), ElementsAre(PUMP, ESCAPE));
+}
+
+// A callback that replaces or clears its own field goes on using its captures to the end of
+// the call (the sanitizer build reports a callable destroyed under it); the new value holds
+// from the next pass.
+TEST_F(RunTest, ACallbackMayReplaceOrClearItselfWhileItRuns) {
+  const std::string large_capture(200, 'x');
+  for (const bool replace : {true, false}) {
+    SCOPED_TRACE(replace ? "replaced" : "cleared");
+    menu& m = three();
+    std::vector<std::string> heard;
+    int replacement_passes = 0;
+    m.callback = [&heard, &replacement_passes, replace, large_capture](menu& running) {
+      if (replace) {
+        running.callback = [&replacement_passes](menu&) { ++replacement_passes; };
+      } else {
+        running.callback = nullptr;
+      }
+      heard.push_back(large_capture);
+    };
+    m.callback2 = [&m, &heard, large_capture] {
+      m.callback2 = nullptr;
+      heard.push_back(large_capture);
+    };
+    core.input().script({{}, {}, ESCAPE_PASS});
+    m.run("");
+    EXPECT_THAT(heard, ElementsAre(large_capture, large_capture));
+    EXPECT_EQ(replacement_passes, replace ? 2 : 0);
+    EXPECT_EQ(static_cast<bool>(m.callback), replace);
+    EXPECT_FALSE(m.callback2);
+  }
 }
 
 TEST_F(RunTest, DuckingIsRefreshedWhileRunningAndEndedOnEveryWayOut) {

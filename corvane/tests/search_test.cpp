@@ -120,6 +120,32 @@ TEST_F(SearchTest, MatchesLeftFromEntriesThatAreGoneAreIgnored) {
   EXPECT_THAT(m.last_matching_indices, ElementsAre(0));
 }
 
+// Entries are matched by their whole text lower-cased, also outside ASCII, and by the text
+// they hold now when a caller changed it after adding them.
+TEST_F(SearchTest, EntriesAreFoundByTheirCurrentTextLowerCased) {
+  const struct {
+    const char* what;
+    std::size_t changed;  // the entry whose text becomes `text`
+    const char* text;
+    int key;
+    int focus;
+  } cases[] = {
+      {"an ASCII text changed", 0, "Zebra", 'z', 0},
+      {"a text changed to one outside ASCII", 2, "\u00c9clair", 0xC9, 2},
+      {"a text outside ASCII changed to ASCII", 3, "Quince", 'q', 3},
+      {"a lowered key finds an upper-case entry", 4, "\u00dcber", 0xFC, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill();
+    m.items[3]->text = "\u00d6l";
+    type({{0xD6, 5000}});
+    m.items[c.changed]->text = c.text;
+    m.position = 1;
+    EXPECT_THAT(type({{c.key, 5000}}), ElementsAre(c.focus));
+  }
+}
+
 TEST_F(SearchTest, SettingTheWallClockBackDoesNotHoldThePrefixOpen) {
   type({{'b', 5000}});
   core.clock().advance_wall_clock(-3'600'000);

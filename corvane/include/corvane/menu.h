@@ -20,6 +20,7 @@
 #include "common/export.h"
 #include "core/screen.h"
 #include "core/sound.h"
+#include "corvane/menu_callback.h"
 #include "corvane/menu_item.h"
 #include "corvane/rendering.h"
 
@@ -85,9 +86,10 @@ class menu {
   virtual void add_item(const std::string& file, item_name name, bool enabled = true);
 
   // The entry at the 1-based index; 0 and below count back from the end (0 is the last).
-  // Raise item_index_error outside 1 - size .. size.
-  virtual const item_name& get_item_name(int index) const;
-  virtual const std::string& get_item_text(int index) const;
+  // Raise item_index_error outside 1 - size .. size. Both are copies: they stay valid after the
+  // entries change.
+  virtual item_name get_item_name(int index) const;
+  virtual std::string get_item_text(int index) const;
 
   // Drawing: the whole menu on its screen, then the window is shown. Nothing without a screen.
   virtual void draw();
@@ -117,8 +119,9 @@ class menu {
 
   // Fields the constructor sets, in its order.
   std::shared_ptr<core::SoundPoolObject> pool;
-  std::function<void(menu&)> callback;
-  std::function<void()> callback2;
+  // Called on every pass of run; see menu_callback.h for a callback that replaces itself.
+  menu_callback<void(menu&)> callback;
+  menu_callback<void()> callback2;
   std::function<void(menu&)> selection_callback;
   std::string music;
   std::shared_ptr<core::Screen> screen;

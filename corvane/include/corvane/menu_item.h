@@ -15,8 +15,7 @@ namespace corvane {
 using item_name = std::variant<std::monostate, std::int64_t, double, std::string>;
 
 struct menu_item {
-  menu_item(std::string text, item_name name, bool is_tts, bool enabled)
-      : text(std::move(text)), name(std::move(name)), is_tts(is_tts), enabled(enabled) {}
+  menu_item(std::string text, item_name name, bool is_tts, bool enabled);
 
   std::string text;
   item_name name;
@@ -24,6 +23,14 @@ struct menu_item {
   bool is_tts;
   // A disabled entry is drawn in disabled_color and choosing it does nothing.
   bool enabled;
+
+  // The text fully lower-cased, for the first-letter search. Made with the entry and kept, so
+  // that a key press compares instead of converting; made again only after `text` changed.
+  const std::string& lowered_text() const;
+
+ private:
+  mutable std::string lowered_;
+  mutable std::string lowered_from_;  // the text that lowered_ was made from
 };
 
 }  // namespace corvane
