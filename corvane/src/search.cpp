@@ -17,9 +17,25 @@ namespace {
 // Key codes the search asks about: those of the characters U+0000 to U+00FF.
 constexpr int SEARCH_KEY_COUNT = 256;
 
-// Whether the entry's lower-cased text starts with the (lower-cased) prefix. The entry keeps
-// its lowered text, so a key press costs a comparison per entry, not a conversion.
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Whether the entry's lower-cased text starts with the (lower-cased) prefix. An ASCII start of
+// text lower-cases letter by letter, in place; any other text was lowered once, when the entry
+// was made, so a key press costs a comparison per entry, not a conversion.
 bool lowered_starts_with(const menu_item& item, const std::string& prefix) {
+  const std::string& text = item.text;
+  if (is_ascii(prefix) && text.size() >= prefix.size() &&
+      is_ascii(std::string_view(text).substr(0, prefix.size()))) {
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+      if (ascii_lower(text[i]) != prefix[i]) return false;
+    }
+    return true;
+  }
   return item.lowered_text().starts_with(prefix);
 }
 
