@@ -190,7 +190,11 @@ void _trim_live_buffer(buffer& b) {
     removed.push_back(std::move(b.item_ids.front()));
     b.item_ids.pop_front();
   }
-  if (b.archive_loaded_end >= 0) b.archive_loaded_end += static_cast<std::int64_t>(overflow);
+  if (b.archive_loaded_end >= 0 &&
+      __builtin_add_overflow(b.archive_loaded_end, static_cast<std::int64_t>(overflow),
+                             &b.archive_loaded_end)) {
+    b.archive_loaded_end = INT64_MAX;
+  }
 
   const std::unordered_set<std::string> kept = still_listed(removed, b.item_ids);
   // Timers and no-age marks go with their ids. Once a sweep found them all listed, only the

@@ -11,6 +11,11 @@ namespace buffer {
 namespace {
 
 constexpr std::size_t HEADER_SIZE = 8 + 4 + 8 + 4;
+// Ages, wall-clock times (ms since the epoch) and archive positions beyond this (about 35,000
+// years, or 2^50 records) come from no real game: they are read as damaged.
+constexpr std::int64_t MAX_STORED_NUMBER = std::int64_t{1} << 50;
+
+bool in_stored_range(std::int64_t value) { return value >= 0 && value < MAX_STORED_NUMBER; }
 
 class Writer {
  public:
@@ -44,13 +49,15 @@ class Reader {
   std::uint32_t u32() {
     const std::string_view b = take(4);
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(b[static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+      value = (value << 8) | static_cast<std::uint8_t>(b[static_cast<std::size_t>(i)]);
     return value;
   }
   std::uint64_t u64() {
     const std::string_view b = take(8);
     std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(b[static_cast<std::size_t>(i)]);
+    for (int i = 7; i >= 0; --i)
+      value = (value << 8) | static_cast<std::uint8_t>(b[static_cast<std::size_t>(i)]);
     return value;
   }
   std::int64_t i64() { return static_cast<std::int64_t>(u64()); }
@@ -137,14 +144,16 @@ std::shared_ptr<buffer> decode_buffer(Reader& in) {
     const std::int64_t elapsed = in.i64();
     const std::int64_t saved_at = in.i64();
     item_timer value;
-    // A negative age or one beyond any real game cannot come from a timer: not usable.
-    if (usable && elapsed >= 0 && elapsed < (std::int64_t{1} << 50)) {
+    // An age or a save time no real timer can have: not usable.
+    if (usable && in_stored_range(elapsed) && in_stored_range(saved_at)) {
       value = core::timer::restore({elapsed, saved_at});
     }
     b->item_timers[std::move(id)] = value;
   }
   for (std::size_t n = in.count(4); n > 0; --n) b->item_no_age.insert(in.str());
+  // A damaged position is derived again, as for a buffer that never paged.
   b->archive_loaded_end = in.i64();
+  if (!in_stored_range(b->archive_loaded_end)) b->archive_loaded_end = -1;
   b->no_older_messages = in.flag();
   return b;
 }

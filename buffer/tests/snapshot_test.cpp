@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -148,6 +149,72 @@ TEST_F(SnapshotTest, DamagedSnapshotsAreRefused) {
       std::string("\x01\0\0\0", 4) + std::string(8, '\0') + '\0' + "\xff\xff\xff\x7f";
   EXPECT_THROW(bf::decode_buffers_snapshot(with_body(huge_name)), bf::SnapshotError);
   EXPECT_EQ(bf::decode_buffers_snapshot(with_body(std::string(4, '\0'))).size(), 0u);
+}
+
+// One buffer "b" with the line "x" (id "i"), a timer aged 1000 ms that was saved at `saved_at`,
+// and the archive position `loaded_end`.
+std::string one_line_body(std::int64_t saved_at, std::int64_t loaded_end) {
+  std::string body;
+  auto put = [&](std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) body += static_cast<char>((value >> (8 * i)) & 0xff);
+  };
+  auto str = [&](const std::string& text) {
+    put(text.size(), 4);
+    body += text;
+  };
+  put(1, 4);  // buffers
+  put(0, 8);  // pos
+  put(0, 1);  // muted
+  str("b");
+  put(1, 4);
+  str("x");
+  put(1, 4);
+  str("i");
+  put(0, 1);  // no focused id
+  put(1, 4);  // timers
+  str("i");
+  put(1, 1);
+  put(1000, 8);
+  put(static_cast<std::uint64_t>(saved_at), 8);
+  put(0, 4);  // no-age marks
+  put(static_cast<std::uint64_t>(loaded_end), 8);
+  put(0, 1);
+  return body;
+}
+
+TEST_F(SnapshotTest, NumbersNoRealBufferHoldsAreReadAsDamaged) {
+  constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+  const std::int64_t now = core::unix_ms();
+  struct Case {
+    std::int64_t saved_at;
+    std::int64_t loaded_end;
+    bool timer_usable;
+    std::int64_t loaded_end_read;
+  };
+  const Case cases[] = {
+      {now, 7, true, 7}, {now, -1, true, -1},  {MIN, 7, false, 7},   {MAX, 7, false, 7},
+      {-5, 7, false, 7}, {now, MAX, true, -1}, {now, MIN, true, -1}, {now, -2, true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.saved_at) + " " + std::to_string(c.loaded_end));
+    bf::buffer_list list =
+        bf::decode_buffers_snapshot(with_body(one_line_body(c.saved_at, c.loaded_end)));
+    ASSERT_EQ(list.size(), 1u);
+    bf::buffer& b = *list[0];
+    EXPECT_EQ(bf::_is_valid_timer(b.item_timers.at("i")), c.timer_usable);
+    EXPECT_EQ(b.archive_loaded_end, c.loaded_end_read);
+    // The next trims keep every number in range.
+    b.items.resize(bf::LIVE_BUFFER_LIMIT + 1, "x");
+    bf::_trim_live_buffer(b);
+    EXPECT_EQ(b.items.size(), bf::LIVE_BUFFER_LIMIT);
+  }
+
+  bf::buffer near_end("near end");
+  near_end.items.resize(bf::LIVE_BUFFER_LIMIT + 2, "x");
+  near_end.archive_loaded_end = MAX - 1;
+  bf::_trim_live_buffer(near_end);
+  EXPECT_EQ(near_end.archive_loaded_end, MAX);
 }
 
 TEST_F(SnapshotTest, SavesStartOnAChangeAtMostOncePerThrottle) {
