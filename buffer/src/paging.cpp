@@ -4,7 +4,9 @@
 
 #include "buffer/announce.h"
 #include "buffer/archive.h"
+#include "buffer/errors.h"
 #include "buffer/record.h"
+#include "core/errors.h"
 #include "core/globals.h"
 #include "core/sound.h"
 #include "core/speech.h"
@@ -65,6 +67,16 @@ void restore_focus_after_prepend(buffer& b, const std::vector<std::string>& new_
   _restore_buffer_focus(b, old_pos + loaded);
 }
 
+// A page ending at `end`; an archive that cannot be reached gives an empty one.
+archive_page read_page(const std::string& name, std::int64_t end) {
+  try {
+    return _read_archive_page(name, end, ARCHIVE_LOAD_PAGE_SIZE);
+  } catch (const core::FileError&) {
+  } catch (const ArchiveError&) {
+  }
+  return {};
+}
+
 void no_older(buffer& b) {
   b.no_older_messages = true;
   _no_older_messages();
@@ -106,8 +118,15 @@ void load_older_buffer_items(bool preserve_position) {
   const std::int64_t old_pos = old_len == 0 ? 0 : std::clamp<std::int64_t>(b.pos, 0, old_len - 1);
 
   // The index is ensured before it is counted, so a phantom last entry cannot add a line twice.
-  _ensure_archive_index(b.name);
-  const std::int64_t total = _archive_record_count(b.name).value_or(0);
+  // An archive folder that cannot be made (a file in its place, no right to write) holds
+  // nothing older, as a missing archive does: the game goes on.
+  std::int64_t total = 0;
+  try {
+    _ensure_archive_index(b.name);
+    total = _archive_record_count(b.name).value_or(0);
+  } catch (const core::FileError&) {
+  } catch (const ArchiveError&) {
+  }
   if (total == 0) return no_older(b);
   // Below 0 the position is not derived yet; 0 means the oldest record is already live, even
   // when the live list holds fewer lines than the archive (broken lines were stepped over).
@@ -117,10 +136,10 @@ void load_older_buffer_items(bool preserve_position) {
   if (b.archive_loaded_end == 0) return no_older(b);
 
   // A page whose lines are all broken is stepped over rather than ending the paging there.
-  archive_page page = _read_archive_page(b.name, b.archive_loaded_end, ARCHIVE_LOAD_PAGE_SIZE);
+  archive_page page = read_page(b.name, b.archive_loaded_end);
   while (page.records.empty() && page.start > 0 && page.start < b.archive_loaded_end) {
     b.archive_loaded_end = page.start;
-    page = _read_archive_page(b.name, page.start, ARCHIVE_LOAD_PAGE_SIZE);
+    page = read_page(b.name, page.start);
   }
   if (page.records.empty()) {
     if (page.start == 0 && page.total > 0 && b.archive_loaded_end > 0) b.archive_loaded_end = 0;

@@ -10,6 +10,7 @@
 #include "buffer/errors.h"
 #include "buffer/snapshot_format.h"
 #include "buffer/testing.h"
+#include "common/file.h"
 #include "core/data_folder.h"
 #include "core/globals.h"
 #include "file_io.h"
@@ -247,6 +248,8 @@ std::string snapshot_path() {
 std::optional<buffer_list> load_buffers_snapshot() {
   const std::string path = snapshot_path();
   if (!detail::path_exists(path)) return std::nullopt;
+  // A FIFO or a device there would block the read, or never end it.
+  if (!common::is_regular_file(path)) throw SnapshotError(path + " is not a regular file");
   const std::optional<std::string> bytes = detail::read_whole_file(path);
   if (!bytes) throw SnapshotError("cannot read " + path);
   return decode_buffers_snapshot(*bytes);

@@ -197,6 +197,14 @@ TEST_F(PagingTest, BrokenPagesAreSteppedOver) {
   EXPECT_THAT(b->items, ElementsAre("oldest", "no id", "live line"));
 }
 
+TEST_F(PagingTest, ArchiveFolderThatCannotBeMadeHoldsNothingOlder) {
+  write(archive_folder(), "a file where the folder belongs");
+  add("chat", 2)->archive_loaded_end = 5;
+  core_.clock().advance(60);
+  EXPECT_NO_THROW(bf::prevbufferitem());
+  EXPECT_THAT(heard(), ElementsAre("bnext.set_3dposition(-10, 10, 0)", "speak(No older messages)"));
+}
+
 TEST_F(PagingTest, EmptyBufferTakesTheFocusOnTheOldestLoaded) {
   bf::_archive_buffer_item("chat", "only", "id0");
   add("chat", 0);

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <condition_variable>
@@ -336,6 +337,14 @@ TEST_F(SnapshotTest, LoadGivesNothingWithoutAFileAndRefusesDamage) {
   ASSERT_TRUE(loaded);
   EXPECT_EQ((*loaded)[0]->items.size(), 2u);
   write(snapshot(), "garbage");
+  EXPECT_THROW(bf::load_buffers_snapshot(), bf::SnapshotError);
+
+  // Anything but a regular file is refused at once, never read.
+  fs::remove(snapshot());
+  ASSERT_EQ(::mkfifo(snapshot().c_str(), 0600), 0);
+  EXPECT_THROW(bf::load_buffers_snapshot(), bf::SnapshotError);
+  fs::remove(snapshot());
+  fs::create_directory(snapshot());
   EXPECT_THROW(bf::load_buffers_snapshot(), bf::SnapshotError);
 }
 
