@@ -25,8 +25,10 @@ namespace {
 using detail::FileHandle;
 
 constexpr std::size_t ENTRY_WIDTH = static_cast<std::size_t>(ARCHIVE_INDEX_ENTRY_WIDTH);
+// The most bytes one record of a page may take; a longer one reads as a broken line.
+constexpr std::int64_t MAX_RECORD_BYTES = std::int64_t{1} << 20;
 // The longest safe name that still leaves room for ".jsonl" within a 255-byte file name.
-constexpr std::size_t MAX_SAFE_NAME_BYTES = 240;
+constexpr std::size_t MAX_SAFE_NAME_BYTES = 255 - std::string_view(".jsonl").size();
 
 bool is_kept_character(UChar32 c) {
   if (c == ' ' || c == '-' || c == '_') return true;
@@ -219,8 +221,8 @@ bool rebuild_index(const ArchivePaths& paths) {
     }
     FileHandle records = detail::open_for_reading(paths.records);
     if (!records.valid()) return false;
-    detail::replace_file_with(paths.index,
-                              [&records](common::File& out) { return scan_index(records.get(), out); });
+    detail::replace_file_with(
+        paths.index, [&records](common::File& out) { return scan_index(records.get(), out); });
     return true;
   } catch (const std::runtime_error&) {
     return false;
@@ -308,11 +310,46 @@ void _archive_buffer_item(std::string_view buffername, std::string_view item,
     }
   } catch (const std::runtime_error&) {
     // The archive is best effort: the line stays in memory and in the snapshot.
+  } catch (const std::bad_alloc&) {
+    // A line too large to be written out as a record costs its record, not the add.
+  } catch (const std::length_error&) {
   }
   const std::chrono::duration<double, std::milli> elapsed =
       std::chrono::steady_clock::now() - started;
   _log_buffer_spike("_archive_buffer_item." + std::string(buffername), elapsed.count());
 }
+
+namespace {
+
+// The records start <= i < end of a page too large to read at once, each read on its own; a
+// record longer than MAX_RECORD_BYTES is stepped over as a broken line, so one huge line costs
+// no memory.
+std::vector<archive_record> read_records_one_by_one(std::string_view buffername,
+                                                    const FileHandle& index,
+                                                    const FileHandle& records, std::int64_t start,
+                                                    std::int64_t end, std::int64_t total,
+                                                    std::int64_t size) {
+  std::vector<archive_record> out;
+  std::string bytes;
+  std::optional<std::int64_t> from = _archive_index_offset(buffername, start, &index.get());
+  for (std::int64_t i = start; i < end; ++i) {
+    const std::optional<std::int64_t> to =
+        i + 1 < total ? _archive_index_offset(buffername, i + 1, &index.get()) : size;
+    if (from && to && *from < size) {
+      const std::int64_t stop = std::min(*to, size);
+      if (stop > *from && stop - *from <= MAX_RECORD_BYTES) {
+        bytes.resize(static_cast<std::size_t>(stop - *from));
+        if (detail::read_at(records.get(), bytes.data(), bytes.size(), *from)) {
+          for (archive_record& record : parse_record_lines(bytes)) out.push_back(std::move(record));
+        }
+      }
+    }
+    from = to;
+  }
+  return out;
+}
+
+}  // namespace
 
 archive_page _read_archive_page(std::string_view buffername, std::int64_t end, std::int64_t count) {
   _ensure_archive_index(buffername);
@@ -326,15 +363,13 @@ archive_page _read_archive_page(std::string_view buffername, std::int64_t end, s
   if (start >= end) return {{}, start, total};
   try {
     const std::string record_path = _archive_path(buffername);
-    std::optional<std::int64_t> offset_start;
-    std::optional<std::int64_t> offset_end;
-    {
-      FileHandle index = detail::open_for_reading(_archive_index_path(buffername));
-      if (!index.valid()) return {{}, start, total};
-      offset_start = _archive_index_offset(buffername, start, &index.get());
-      offset_end = end < total ? _archive_index_offset(buffername, end, &index.get())
-                               : detail::regular_file_size(record_path);
-    }
+    FileHandle index = detail::open_for_reading(_archive_index_path(buffername));
+    if (!index.valid()) return {{}, start, total};
+    const std::optional<std::int64_t> offset_start =
+        _archive_index_offset(buffername, start, &index.get());
+    const std::optional<std::int64_t> offset_end =
+        end < total ? _archive_index_offset(buffername, end, &index.get())
+                    : detail::regular_file_size(record_path);
     if (!offset_start || !offset_end || *offset_end < *offset_start) return {{}, start, total};
     // Index entries are not trusted: the byte range is clamped to the file before anything is
     // allocated for it.
@@ -343,6 +378,10 @@ archive_page _read_archive_page(std::string_view buffername, std::int64_t end, s
     const std::int64_t stop = std::min(*offset_end, *size);
     FileHandle records = detail::open_for_reading(record_path);
     if (!records.valid()) return {{}, start, total};
+    if (stop - *offset_start > MAX_RECORD_BYTES) {
+      return {read_records_one_by_one(buffername, index, records, start, end, total, *size), start,
+              total};
+    }
     std::string bytes(static_cast<std::size_t>(stop - *offset_start), '\0');
     if (!detail::read_at(records.get(), bytes.data(), bytes.size(), *offset_start)) {
       return {{}, start, total};

@@ -69,7 +69,13 @@ TEST_F(ArchiveTest, SafeNames) {
   EXPECT_LE(safe_a.size() + 6, 255u);
   EXPECT_NE(safe_a, bf::_safe_archive_name(long_b));
   EXPECT_EQ(safe_a, bf::_safe_archive_name(long_a));
-  EXPECT_EQ(bf::_safe_archive_name(std::string(240, 'x')), std::string(240, 'x'));
+  // Every name whose record file fits in 255 bytes keeps its name, so its archive is found.
+  for (const std::size_t length : {240u, 241u, 249u}) {
+    EXPECT_EQ(bf::_safe_archive_name(std::string(length, 'x')), std::string(length, 'x'));
+  }
+  const std::string cut = bf::_safe_archive_name(std::string(250, 'x'));
+  EXPECT_EQ(cut.size(), 249u);
+  EXPECT_NE(cut, std::string(249, 'x'));
 }
 
 TEST_F(ArchiveTest, FirstAndFollowingAppendsAreByteExact) {
@@ -200,6 +206,33 @@ TEST_F(ArchiveTest, PagesAreClampedToTheArchive) {
   EXPECT_EQ(empty.total, 0);
 }
 
+TEST_F(ArchiveTest, RecordsOverAMegabyteReadAsBrokenLines) {
+  constexpr std::size_t MB = 1 << 20;
+  const struct {
+    const char* name;
+    std::vector<std::size_t> text_sizes;
+    std::vector<std::size_t> sizes_read;
+  } cases[] = {
+      {"one huge line among small ones", {10, 2 * MB, 20}, {10, 20}},
+      {"a large page of lines under the cap", {MB / 2, MB / 2, MB / 2}, {MB / 2, MB / 2, MB / 2}},
+      {"a huge last line", {10, MB}, {10}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("chat ") + c.name;
+    for (std::size_t i = 0; i < c.text_sizes.size(); ++i) {
+      bf::_archive_buffer_item(name, std::string(c.text_sizes[i], 'x'), "id" + std::to_string(i));
+    }
+    const auto page = bf::_read_archive_page(name, 100, 100);
+    EXPECT_EQ(page.start, 0);
+    EXPECT_EQ(page.total, static_cast<std::int64_t>(c.text_sizes.size()));
+    std::vector<std::size_t> sizes;
+    for (const auto& record : page.records)
+      sizes.push_back(record["text"].get<std::string>().size());
+    EXPECT_EQ(sizes, c.sizes_read);
+  }
+}
+
 TEST_F(ArchiveTest, UntrustedIndexEntriesNeverReachAnAllocation) {
   const std::string line = "{\"id\": \"a\", \"text\": \"one\"}\n";
   // Both offsets inside the index are wild; the record file is small.
@@ -268,6 +301,17 @@ TEST_F(ArchiveTest, FolderErrorsReachTheCallerButNotTheAppend) {
   EXPECT_EQ(bf::_archive_record_count("chat"), std::nullopt);
   core::install_data_folder("");
   EXPECT_THROW(bf::_archive_dir(), bf::ArchiveError);
+}
+
+TEST_F(ArchiveTest, LineTooLargeForARecordCostsItsRecordNotTheAppend) {
+  // The record of a line this long cannot be built; nothing of the line itself is read.
+  const char first = 'x';
+  const std::string_view huge(&first, std::string().max_size());
+  EXPECT_NO_THROW(bf::_archive_buffer_item("chat", huge, "aaaaaaaaaa"));
+  bf::_archive_buffer_item("chat", "next", "bbbbbbbbbb");
+  const auto page = bf::_read_archive_page("chat", 10, 10);
+  ASSERT_EQ(page.records.size(), 1u);
+  EXPECT_EQ(page.records[0]["text"], "next");
 }
 
 TEST_F(ArchiveTest, SlowAppendsAreLogged) {
