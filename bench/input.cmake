@@ -5,4 +5,7 @@ if(TARGET input)
   tarnwick_add_bench(input_bench
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/input_bench.cpp
     LINKS input input_testing tarnwick::core_api)
+  add_executable(input_first_prompt ${CMAKE_CURRENT_LIST_DIR}/input_first_prompt.cpp)
+  target_link_libraries(input_first_prompt PRIVATE input tarnwick::core_api)
+  add_dependencies(input_bench input_first_prompt)
 endif()

@@ -2,14 +2,19 @@
 // running, what the prompt adds to each tick beyond the core's own calls, and how quickly the
 // caption thread reacts after a run of back-to-back prompts.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/timer.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "core/globals.h"
@@ -138,6 +143,49 @@ BENCHMARK(BM_HundredTimerrPromptsThenCaption)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A fresh process's first prompt and its next one, in milliseconds (input_first_prompt).
+struct PromptTimes {
+  double first_ms = 0;
+  double later_ms = 0;
+};
+
+bool time_fresh_prompts(const char* mode, PromptTimes& times) {
+  const std::filesystem::path program =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "input_first_prompt";
+  const std::string command = program.string() + " " + mode;
+  FILE* output = popen(command.c_str(), "r");
+  if (output == nullptr) return false;
+  const int read = std::fscanf(output, "%lf %lf", &times.first_ms, &times.later_ms);
+  const int status = pclose(output);
+  return read == 2 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The first prompt of a process and a later one side by side. Each iteration is a new process;
+// the time is the prompt's alone (get_input from call to return), not the process's.
+void run_fresh_prompts(benchmark::State& state, const char* mode, bool first) {
+  for (auto _ : state) {
+    PromptTimes times;
+    if (!time_fresh_prompts(mode, times)) {
+      state.SkipWithError("input_first_prompt failed (no X server?)");
+      return;
+    }
+    state.SetIterationTime((first ? times.first_ms : times.later_ms) / 1000.0);
+  }
+}
+
+// The game's first chat prompt: the toolkit was started on an idle pass after start-up.
+void BM_FirstPrompt(benchmark::State& state) { run_fresh_prompts(state, "idle", true); }
+// A later prompt of the same kind of process: what the first one is held against.
+void BM_FirstPromptReference(benchmark::State& state) { run_fresh_prompts(state, "idle", false); }
+// The first prompt when nothing started the toolkit before it: the cost the idle pass takes over.
+void BM_FirstPromptColdToolkit(benchmark::State& state) { run_fresh_prompts(state, "cold", true); }
+BENCHMARK(BM_FirstPrompt)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPromptReference)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPromptColdToolkit)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

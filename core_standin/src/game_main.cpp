@@ -17,6 +17,7 @@
 #include "corvane/menu.h"
 #include "corvane/operations.h"
 #include "drifton/operations.h"
+#include "input/errors.h"
 #include "input/operations.h"
 #include "inventory/operations.h"
 #include "joystick/operations.h"
@@ -78,6 +79,19 @@ void attach_controllers() {
   state.stick = bind<joystick::operations::joystick_wrapper>("joystick")();
 }
 
+// The prompt's toolkit starts on the main menu's first pass, while the game waits for a key:
+// started by the first prompt instead, it would hold that prompt for a long moment.
+void start_prompt_toolkit_once() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  try {
+    bind<input::operations::ensure_wx_app>("input")();
+  } catch (const input::ToolkitUnavailable&) {
+    // No display to show a prompt on: the prompt itself reports it when it is opened.
+  }
+}
+
 void write_chat_message() {
   const std::string text =
       bind<input::operations::get_input>("input")("Type a chat message", "", false, true);
@@ -133,7 +147,10 @@ void main() {
   build_world();
 
   std::shared_ptr<corvane::menu> main_menu = bind<corvane::operations::menu>("corvane")({});
-  main_menu->callback = [](corvane::menu&) { update_world(); };
+  main_menu->callback = [](corvane::menu&) {
+    start_prompt_toolkit_once();
+    update_world();
+  };
   main_menu->add_item_tts("Write a chat message", std::string("chat"));
   main_menu->add_item_tts("Read messages", std::string("read"));
   main_menu->add_item_tts("Inventory", std::string("inventory"));

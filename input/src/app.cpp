@@ -1,6 +1,13 @@
 #include <wx/app.h>
+#include <wx/frame.h>
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 #include <wx/init.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
+#include "assistive_name.h"
 #include "common/utf8.h"
 #include "input/dialog.h"
 #include "input/errors.h"
@@ -15,6 +22,23 @@ class PromptApp : public wxApp {
  public:
   bool OnInit() override { return true; }
 };
+
+// The toolkit's first windows of each kind cost far more than later ones (themes, fonts, widget
+// classes and accessibility objects load then): made, realized without being shown, and thrown
+// away once as the toolkit starts, so that the game's first prompt, with the toolkit started on
+// an idle pass ahead of it, costs about what a later one does.
+void load_the_prompts_window_kinds() {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, wxString());
+  auto* edit = new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                              wxTE_MULTILINE | wxTE_RICH2);
+  detail::name_for_screen_readers(*edit, "Tarnwick");
+  new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
+  new wxStaticText(frame, wxID_ANY, wxString("Tarnwick"));
+#ifdef __WXGTK__
+  for (wxWindow* child : frame->GetChildren()) gtk_widget_realize(child->GetHandle());
+#endif
+  delete frame;
+}
 
 bool& started_here() {
   static bool started = false;
@@ -58,6 +82,7 @@ wxApp* ensure_wx_app() {
   // The prompt's frames come and go; the end of one must never end the loop of a prompt.
   wxTheApp->SetExitOnFrameDelete(false);
   windows.app = wxTheApp;
+  load_the_prompts_window_kinds();
   return windows.app;
 }
 
