@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <random>
+#include <optional>
+#include <system_error>
 
+#include "common/atomic_file.h"
 #include "common/http_client.h"
 #include "startup/errors.h"
 
@@ -68,42 +69,8 @@ class Sha256 {
   std::unique_ptr<EVP_MD_CTX, DigestDeleter> context_;
 };
 
-// The temporary file of a download; removed unless it was renamed into place.
-class PartialFile {
- public:
-  explicit PartialFile(const fs::path& target) {
-    std::random_device random;
-    path_ = target;
-    path_ += ".download-" + std::to_string(random()) + ".part";
-    out_.open(path_, std::ios::binary | std::ios::trunc);
-    if (!out_) throw StartupError("cannot write " + path_.string());
-  }
-  ~PartialFile() {
-    out_.close();
-    if (!kept_) {
-      std::error_code ignored;
-      fs::remove(path_, ignored);
-    }
-  }
-  void write(std::string_view bytes) {
-    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out_) throw StartupError("cannot write " + path_.string());
-  }
-  void keep_as(const fs::path& target) {
-    out_.flush();
-    out_.close();
-    if (!out_) throw StartupError("cannot write " + path_.string());
-    fs::rename(path_, target);
-    kept_ = true;
-  }
-
- private:
-  fs::path path_;
-  std::ofstream out_;
-  bool kept_ = false;
-};
-
-// Leftovers of a download that a killed process never finished.
+// Leftovers of a download that a killed start-up never finished, in the form earlier versions
+// named them; the temporaries of today are cleaned by the file replacement itself.
 void remove_stale_partials(const fs::path& target) {
   std::error_code error;
   const std::string prefix = target.filename().string() + ".download-";
@@ -146,7 +113,14 @@ void ensure_internal_file(const fs::path& internal, const NativeFile& file,
   fs::create_directories(target.parent_path());
   remove_stale_partials(target);
 
-  PartialFile partial(target);
+  // The body goes to a temporary beside the target, which replaces the target only once the
+  // digest matches; an uncommitted one is removed.
+  std::optional<common::FileReplacement> partial;
+  try {
+    partial.emplace(target);
+  } catch (const std::system_error& error) {
+    throw StartupError("cannot download " + target.string() + ": " + error.what());
+  }
   Sha256 digest;
   common::HttpDownloadRequest request;
   request.url = file.url;
@@ -156,14 +130,23 @@ void ensure_internal_file(const fs::path& internal, const NativeFile& file,
   request.ca_file = limits.ca_file;
   common::http_download(request, [&](std::string_view piece) {
     digest.update(piece);
-    partial.write(piece);
+    std::error_code error;
+    partial->file().append(piece, error);
+    if (error) {
+      throw StartupError("cannot write " + partial->temporary_path().string() + ": " +
+                         error.message());
+    }
   });
   const std::string actual = digest.hex();
   if (!same_digest(actual, file.sha256)) {
     throw StartupError("downloaded " + file.relative_path + " does not have the expected digest (" +
                        actual + ")");
   }
-  partial.keep_as(target);
+  try {
+    partial->commit();
+  } catch (const std::system_error& error) {
+    throw StartupError("cannot download " + target.string() + ": " + error.what());
+  }
 }
 
 }  // namespace startup

@@ -40,13 +40,4 @@ void add_native_library_folders(const std::filesystem::path& working_folder) {
   add(sound_files->wstring().c_str());
 }
 
-void replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (MoveFileExW(from.wstring().c_str(), to.wstring().c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-    throw std::filesystem::filesystem_error(
-        "cannot replace file", from, to,
-        std::error_code(static_cast<int>(GetLastError()), std::system_category()));
-  }
-}
-
 }  // namespace startup::platform

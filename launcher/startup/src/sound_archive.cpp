@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <system_error>
 
 #include "bramblet/archive.h"
 #include "bramblet/errors.h"
-#include "startup/platform.h"
+#include "common/file.h"
 
 namespace startup {
 
@@ -19,13 +20,19 @@ bool opens_as_archive(const std::filesystem::path& file) {
     archive->open(file);
     const auto& entries = archive->files();
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(file));
-    return entries.empty() ||
-           entries.back().start_offset + entries.back().content_length <= size;
+    return entries.empty() || entries.back().start_offset + entries.back().content_length <= size;
   } catch (const bramblet::BadBramblet&) {
     return false;
   } catch (const bramblet::TruncatedBramblet&) {
     return false;
   }
+}
+
+// Renames in one durable step, replacing what is there.
+void rename_over(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code error;
+  common::rename_replacing(from, to, error);
+  if (error) throw std::filesystem::filesystem_error("cannot replace file", from, to, error);
 }
 
 }  // namespace
@@ -36,10 +43,10 @@ SoundArchiveSwap swap_pending_sound_archive(const std::filesystem::path& folder)
   const fs::path current = folder / "sounds.dat";
   if (!fs::is_regular_file(pending)) return SoundArchiveSwap::nothing_pending;
   if (!opens_as_archive(pending)) {
-    platform::replace_file(pending, folder / "sounds1.dat.broken");
+    rename_over(pending, folder / "sounds1.dat.broken");
     return SoundArchiveSwap::broken_kept_aside;
   }
-  platform::replace_file(pending, current);
+  rename_over(pending, current);
   return SoundArchiveSwap::swapped;
 }
 

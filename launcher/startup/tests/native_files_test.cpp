@@ -174,9 +174,17 @@ TEST_F(NativeFiles, AFailedDownloadLeavesNoFile) {
 }
 
 TEST_F(NativeFiles, APartialFileOfAKilledDownloadIsRemovedAtTheNextStart) {
-  write(internal() / "phonon.dll.download-123.part", "half");
-  startup::ensure_internal_file(internal(), phonon(), limits_);
-  EXPECT_THAT(files_left(), ::testing::ElementsAre("phonon.dll"));
+  const char* const partials[] = {
+      "phonon.dll.download-123.part",        // as earlier versions named it
+      "phonon.dll.tarnwick-tmp-123-1-4242",  // as the file replacement names it
+  };
+  for (const char* partial : partials) {
+    SCOPED_TRACE(partial);
+    fs::remove_all(internal());
+    write(internal() / partial, "half");
+    startup::ensure_internal_file(internal(), phonon(), limits_);
+    EXPECT_THAT(files_left(), ::testing::ElementsAre("phonon.dll"));
+  }
 }
 
 }  // namespace

@@ -14,8 +14,4 @@ std::filesystem::path executable_path();
 // first failure skips the rest, silently. Nothing to do where the loader has no such path.
 void add_native_library_folders(const std::filesystem::path& working_folder);
 
-// Renames `from` over `to` in one step (an existing `to` is replaced). Raises
-// std::filesystem::filesystem_error on failure.
-void replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
-
 }  // namespace startup::platform
