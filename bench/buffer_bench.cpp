@@ -6,6 +6,10 @@
 // - add_buffer_item to a named buffer and "all" with archives on, against the same four file
 //   appends done raw with open/append/close (counter vs_raw_appends, target < 2), at 100 and at
 //   3000 live items (target: within 20 % of each other);
+// Rows with a side-by-side reference have a benchmark of the same arguments named with the
+// suffix Reference: the page read against one open + pread of the same bytes (target <= 40x),
+// the add against the four raw appends (<= 2x), the snapshot copy against copying the same
+// texts as separate strings (<= 0.75x).
 // - the snapshot of 20 buffers x 3000 items x 120 bytes: the main thread's copy (< 5 ms), the
 //   encoding (< 30 ms), and write + rename against a raw write of the same bytes (counter
 //   vs_raw_write, target < 2);
@@ -17,6 +21,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -103,6 +108,43 @@ void BM_ReadArchivePage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadArchivePage)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same page's bytes as one open and pread, found from the index by the same two entries.
+void BM_ReadArchivePageReference(benchmark::State& state) {
+  const std::int64_t records = state.range(0);
+  const std::string name = make_archive(records);
+  const std::string records_path = bf::_archive_path(name);
+  const std::string index_path = bf::_archive_index_path(name);
+  const auto offset_of = [](int fd, std::int64_t entry) {
+    char text[bf::ARCHIVE_INDEX_ENTRY_WIDTH];
+    benchmark::DoNotOptimize(
+        ::pread(fd, text, sizeof text, static_cast<off_t>(entry * bf::ARCHIVE_INDEX_ENTRY_WIDTH)));
+    return bf::parse_index_entry(std::string_view(text, sizeof text)).value_or(0);
+  };
+  const int index = ::open(index_path.c_str(), O_RDONLY);
+  const std::int64_t file_size = static_cast<std::int64_t>(fs::file_size(records_path));
+  std::int64_t end = records;
+  std::string bytes;
+  for (auto _ : state) {
+    const std::int64_t start = std::max<std::int64_t>(end - bf::ARCHIVE_LOAD_PAGE_SIZE, 0);
+    const std::int64_t from = offset_of(index, start);
+    const std::int64_t to = end < records ? offset_of(index, end) : file_size;
+    const int fd = ::open(records_path.c_str(), O_RDONLY);
+    bytes.resize(static_cast<std::size_t>(to - from));
+    benchmark::DoNotOptimize(::pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(from)));
+    ::close(fd);
+    benchmark::DoNotOptimize(bytes);
+    end = start > 0 ? start : records;
+  }
+  ::close(index);
+}
+BENCHMARK(BM_ReadArchivePageReference)
     ->Arg(1000)
     ->Arg(100000)
     ->Arg(1000000)
@@ -200,6 +242,28 @@ BENCHMARK(BM_AddBufferItem)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// The four appends of one add (index and record of the named buffer and of "all"), each a raw
+// open, append and close.
+void BM_AddBufferItemReference(benchmark::State& state) {
+  root();
+  const std::string stem = (root() / ("reference" + std::to_string(state.range(0)))).string();
+  const std::string line = bf::archive_record_line("abcdefghij", message(1), 1734000000.125) + "\n";
+  const std::string entry = bf::index_entry(12345);
+  for (auto _ : state) {
+    append_raw(stem + "_named.idx", entry);
+    append_raw(stem + "_named.jsonl", line);
+    append_raw(stem + "_all.idx", entry);
+    append_raw(stem + "_all.jsonl", line);
+  }
+}
+BENCHMARK(BM_AddBufferItemReference)
+    ->Arg(100)
+    ->Arg(3000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20000)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
 bf::buffer_list snapshot_list() {
   bf::buffer_list list;
   for (int b = 0; b < 20; ++b) {
@@ -220,6 +284,23 @@ void BM_SnapshotCopy(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(bf::copy_buffer_list(list));
 }
 BENCHMARK(BM_SnapshotCopy)->Unit(benchmark::kMillisecond);
+
+// The same texts (items and ids) copied as separate strings.
+void BM_SnapshotCopyReference(benchmark::State& state) {
+  const bf::buffer_list list = snapshot_list();
+  for (auto _ : state) {
+    std::vector<std::vector<std::string>> texts;
+    texts.reserve(list.size());
+    for (const auto& b : list) {
+      std::vector<std::string>& copy = texts.emplace_back();
+      copy.reserve(b->items.size() + b->item_ids.size());
+      copy.insert(copy.end(), b->items.begin(), b->items.end());
+      copy.insert(copy.end(), b->item_ids.begin(), b->item_ids.end());
+    }
+    benchmark::DoNotOptimize(texts);
+  }
+}
+BENCHMARK(BM_SnapshotCopyReference)->Unit(benchmark::kMillisecond);
 
 void BM_SnapshotEncode(benchmark::State& state) {
   const bf::buffer_list list = snapshot_list();

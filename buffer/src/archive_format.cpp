@@ -1,6 +1,8 @@
 #include "buffer/archive_format.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "common/spike_log.h"
 #include "common/utf8.h"
@@ -87,6 +89,65 @@ bool may_have_space_at_an_end(std::string_view line) {
     return byte <= ' ' || byte >= 0x7F;
   };
   return maybe_space(line.front()) || maybe_space(line.back());
+}
+
+// The contents of a JSON string at the front of `rest` (just behind its opening quote) when it
+// holds no escape and no control character, and `rest` moves past the closing quote; nothing
+// otherwise.
+std::optional<std::string_view> plain_string(std::string_view& rest) {
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const auto c = static_cast<unsigned char>(rest[i]);
+    if (c == '"') {
+      const std::string_view text = rest.substr(0, i);
+      rest.remove_prefix(i + 1);
+      return text;
+    }
+    if (c == '\\' || c < 0x20) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool take(std::string_view& rest, std::string_view expected) {
+  if (!rest.starts_with(expected)) return false;
+  rest.remove_prefix(expected.size());
+  return true;
+}
+
+// A number as the archive writes it: digits, a point and digits, without a needless leading
+// zero; nothing for any other form.
+std::optional<double> plain_decimal(std::string_view text) {
+  std::string_view digits = text;
+  if (digits.starts_with('-')) digits.remove_prefix(1);
+  const std::size_t point = digits.find('.');
+  if (point == 0 || point == std::string_view::npos || point + 1 == digits.size()) {
+    return std::nullopt;
+  }
+  if (digits[0] == '0' && point > 1) return std::nullopt;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != point && (digits[i] < '0' || digits[i] > '9')) return std::nullopt;
+  }
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// A record line exactly as _archive_buffer_item writes it, read without the general parser;
+// nothing for any other line, which the general parser then reads.
+std::optional<archive_record> written_record(std::string_view line) {
+  std::string_view rest = line;
+  if (!take(rest, "{\"id\": \"")) return std::nullopt;
+  const auto id = plain_string(rest);
+  if (!id || !take(rest, ", \"text\": \"")) return std::nullopt;
+  const auto text = plain_string(rest);
+  if (!text || !take(rest, ", \"created_at\": ") || !rest.ends_with('}')) return std::nullopt;
+  const auto created_at = plain_decimal(rest.substr(0, rest.size() - 1));
+  if (!created_at) return std::nullopt;
+  archive_record record = archive_record::object();
+  record.emplace("id", std::string(*id));
+  record.emplace("text", std::string(*text));
+  record.emplace("created_at", *created_at);
+  return record;
 }
 
 }  // namespace
@@ -215,6 +276,10 @@ std::vector<archive_record> parse_record_lines(std::string_view bytes) {
       line = trimmed;
     }
     if (line.empty()) continue;
+    if (std::optional<archive_record> written = written_record(line)) {
+      records.push_back(std::move(*written));
+      continue;
+    }
     archive_record value =
         archive_record::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
     // A line that is not a JSON object was never written by the buffers: it counts as broken.

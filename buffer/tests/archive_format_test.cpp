@@ -14,7 +14,8 @@ TEST(ArchiveFormat, RecordLineBytesAreExact) {
     double created_at;
     const char* line;
   } cases[] = {
-      {"hello", 1734000000.0, R"({"id": "abcdefghij", "text": "hello", "created_at": 1734000000.0})"},
+      {"hello", 1734000000.0,
+       R"({"id": "abcdefghij", "text": "hello", "created_at": 1734000000.0})"},
       {"say \"hi\" \\ now", 1734000000.25,
        R"({"id": "abcdefghij", "text": "say \"hi\" \\ now", "created_at": 1734000000.25})"},
       {"a\nb\rc\td\be\ff\x01g\x1fh\x7f", 1.5,
@@ -23,7 +24,8 @@ TEST(ArchiveFormat, RecordLineBytesAreExact) {
       {"gr\xC3\xBC\xC3\x9F / \xE6\x97\xA5", 1e16,
        "{\"id\": \"abcdefghij\", \"text\": \"gr\xC3\xBC\xC3\x9F / \xE6\x97\xA5\", "
        "\"created_at\": 10000000000000000.0}"},
-      {"bad \xC3", 0.1, "{\"id\": \"abcdefghij\", \"text\": \"bad \xEF\xBF\xBD\", \"created_at\": 0.1}"},
+      {"bad \xC3", 0.1,
+       "{\"id\": \"abcdefghij\", \"text\": \"bad \xEF\xBF\xBD\", \"created_at\": 0.1}"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(bf::archive_record_line("abcdefghij", c.text, c.created_at), c.line) << c.text;
@@ -40,7 +42,8 @@ TEST(ArchiveFormat, WriterKeepsMemberOrderAndSeparators) {
   mixed["a"] = nullptr;
   mixed["list"] = archive_record::array({true, false, -7, 2.0});
   mixed["nested"] = archive_record::object();
-  EXPECT_EQ(bf::to_json_text(mixed), R"({"z": 3, "a": null, "list": [true, false, -7, 2.0], "nested": {}})");
+  EXPECT_EQ(bf::to_json_text(mixed),
+            R"({"z": 3, "a": null, "list": [true, false, -7, 2.0], "nested": {}})");
 }
 
 TEST(ArchiveFormat, IndexEntries) {
@@ -57,7 +60,9 @@ TEST(ArchiveFormat, IndexEntries) {
       {"-0000000000000000001\n", std::nullopt},
       {"99999999999999999999\n", std::nullopt},  // beyond 63 bits
       {"09223372036854775807\n", INT64_MAX},
-      {"0000000000000000\xC3\xBC" "12\n", std::nullopt},
+      {"0000000000000000\xC3\xBC"
+       "12\n",
+       std::nullopt},
       {"                    \n", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(bf::parse_index_entry(c.entry), c.offset) << c.entry;
@@ -80,6 +85,46 @@ TEST(ArchiveFormat, RecordLinesSkipBrokenAndForeignLines) {
   // Malformed bytes are dropped, not replaced.
   EXPECT_EQ(records[1]["text"], "two");
   EXPECT_EQ(records[2]["id"], "d");
+}
+
+}  // namespace
+
+namespace {
+
+// Lines of the shape the buffers write are read without the general JSON parser; every line must
+// still read exactly as that parser reads it, or be skipped where it refuses the line.
+TEST(ArchiveFormat, WrittenLinesReadAsTheJsonParserReadsThem) {
+  const std::string lines[] = {
+      R"({"id": "abcdefghij", "text": "hello", "created_at": 1734000000.125})",
+      R"({"id": "abcdefghij", "text": "caf\u00e9 \"quoted\" \\ back", "created_at": 1734000000.5})",
+      "{\"id\": \"a\", \"text\": \"\xC3\xA9t\xC3\xA9 \xE6\x97\xA5\", \"created_at\": -0.5}",
+      R"({"id": "", "text": "", "created_at": 0.0})",
+      R"({"id": "a", "text": "whole", "created_at": 1734000000})",
+      R"({"id": "a", "text": "exponent", "created_at": 1.5e9})",
+      R"({"id": "a", "text": "leading zero", "created_at": 01.5})",
+      R"({"id": "a", "text": "bare point", "created_at": 1.})",
+      R"({"id": "a", "text": "point first", "created_at": .5})",
+      R"({"id": "a", "text": "minus only", "created_at": -.5})",
+      R"({"id": "a", "text": "trailing", "created_at": 1.5}x)",
+      R"({"id": "a", "text": "two closings", "created_at": 1.5}})",
+      R"({"id": "a", "text": "no number", "created_at": })",
+      "{\"id\": \"a\", \"text\": \"tab\there\", \"created_at\": 1.5}",
+      R"({"id": "a", "text": "unterminated, "created_at": 1.5})",
+      R"({"id": "a", "created_at": 1.5, "text": "other order"})",
+      R"({"id": 7, "text": "number id", "created_at": 1.5})",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    const auto expected = bf::archive_record::parse(line, nullptr, /*allow_exceptions=*/false);
+    const auto records = bf::parse_record_lines(line);
+    if (expected.is_discarded()) {
+      EXPECT_TRUE(records.empty());
+      continue;
+    }
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0], expected);
+    EXPECT_EQ(records[0].dump(), expected.dump());
+  }
 }
 
 }  // namespace
