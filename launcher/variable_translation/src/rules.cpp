@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <numeric>
 #include <utility>
 
 #include "common/utf8.h"
@@ -98,11 +99,6 @@ Rules::Rules(std::vector<detail::Rule> variable_rules_in, Terms terms_in,
 
 namespace {
 
-struct NumberedRule {
-  std::size_t length;
-  detail::Rule rule;
-};
-
 // The fields of one line as split_line splits them: views of the line when it holds no "\="
 // (nearly always), unescaped copies otherwise. Counts at most four fields.
 class LineFields {
@@ -172,7 +168,8 @@ void add_term(Terms& terms, Suffixes& suffixes, PendingTerm& term) {
 
 std::shared_ptr<const Rules> compile_text(const LanguageText& text,
                                           std::span<const std::string_view> lines) {
-  std::vector<NumberedRule> numbered;
+  std::vector<detail::Rule> compiled;
+  std::vector<std::size_t> lengths;  // of each compiled rule's source, in code points
   Suffixes suffixes;
   Terms terms(text);
   terms.reserve(lines.size());
@@ -192,7 +189,8 @@ std::shared_ptr<const Rules> compile_text(const LanguageText& text,
       std::optional<detail::Rule> rule = _compile(common::trim(english), common::trim(translation));
       if (rule) {
         const std::size_t length = common::code_point_length(rule->source());
-        numbered.push_back({length, std::move(*rule)});
+        compiled.push_back(std::move(*rule));
+        lengths.push_back(length);
       }
       continue;
     }
@@ -211,12 +209,14 @@ std::shared_ptr<const Rules> compile_text(const LanguageText& text,
   }
   pending.drain(settle);
 
-  std::stable_sort(
-      numbered.begin(), numbered.end(),
-      [](const NumberedRule& a, const NumberedRule& b) { return a.length > b.length; });
+  // Longest source first, equal lengths in line order. Sorting positions moves each rule once.
+  std::vector<std::uint32_t> order(compiled.size());
+  std::iota(order.begin(), order.end(), 0U);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return lengths[a] > lengths[b]; });
   std::vector<detail::Rule> rules;
-  rules.reserve(numbered.size());
-  for (NumberedRule& entry : numbered) rules.push_back(std::move(entry.rule));
+  rules.reserve(compiled.size());
+  for (std::uint32_t i : order) rules.push_back(std::move(compiled[i]));
   // Views of the rules' own anchors, which the matcher reads only while it is built.
   std::vector<std::u32string_view> anchors;
   anchors.reserve(rules.size());
