@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "buffer/errors.h"
@@ -125,11 +126,40 @@ bool scan_index(const common::File& records, common::File& out) {
 
 }  // namespace
 
+namespace {
+
+// The archive folder last found or made, so that appends do not ask for it every time; an
+// append whose file cannot be opened forgets it and asks again.
+struct KnownFolder {
+  std::mutex mutex;
+  std::string folder;
+};
+
+KnownFolder& known_folder() {
+  static KnownFolder* known = new KnownFolder();
+  return *known;
+}
+
+void forget_archive_folder() {
+  KnownFolder& known = known_folder();
+  std::lock_guard lock(known.mutex);
+  known.folder.clear();
+}
+
+}  // namespace
+
 std::string _archive_dir() {
   const std::string data = core::DIRECTORY_TARNWICK_APPDATA();
   if (data.empty()) throw ArchiveError("the per-user data folder is not set");
   const std::string folder = data + "/buffer_archive";
+  KnownFolder& known = known_folder();
+  {
+    std::lock_guard lock(known.mutex);
+    if (known.folder == folder) return folder;
+  }
   if (!core::directory_exists(folder)) core::directory_create(folder);
+  std::lock_guard lock(known.mutex);
+  known.folder = folder;
   return folder;
 }
 
@@ -259,54 +289,89 @@ bool _rebuild_archive_index(std::string_view buffername) {
 
 void _ensure_archive_index(std::string_view buffername) { ensure_index(archive_paths(buffername)); }
 
+namespace {
+
+// The size of a file opened for appending; raises when it cannot be measured, since a wrong
+// offset would point the index into the middle of another record.
+std::int64_t measured_size(const FileHandle& file, const std::string& path) {
+  const std::optional<std::int64_t> size =
+      file.valid() ? detail::open_file_size(file.get()) : std::nullopt;
+  if (!size) {
+    throw std::system_error(std::make_error_code(std::errc::io_error), "cannot measure " + path);
+  }
+  return *size;
+}
+
+// The ensure step of an append, on the two files the append holds open: the same tests as
+// ensure_index, with the sizes measured on the open files. The index is reopened after a
+// rebuild, which replaces the file.
+void ensure_open_index(const ArchivePaths& paths, std::int64_t record_size, FileHandle& index) {
+  const std::int64_t index_size = measured_size(index, paths.index);
+  if (record_size == 0) {
+    if (index_size != 0) {
+      std::error_code error;
+      index.get().truncate(0, error);
+      if (error) throw std::system_error(error, "cannot empty " + paths.index);
+    }
+    return;
+  }
+  bool consistent = index_size > 0 && index_size % ARCHIVE_INDEX_ENTRY_WIDTH == 0;
+  if (consistent) {
+    char entry[ENTRY_WIDTH];
+    const std::optional<std::int64_t> last =
+        detail::read_at(index.get(), entry, ENTRY_WIDTH, index_size - ARCHIVE_INDEX_ENTRY_WIDTH)
+            ? parse_index_entry(std::string_view(entry, ENTRY_WIDTH))
+            : std::nullopt;
+    consistent = last && *last < record_size;
+  }
+  if (consistent) return;
+  index.close();
+  rebuild_index(paths);
+  index = detail::open_for_appending(paths.index);
+}
+
+}  // namespace
+
 void _archive_buffer_item(std::string_view buffername, std::string_view item,
                           std::string_view itemid) {
   const auto started = std::chrono::steady_clock::now();
   try {
-    const ArchivePaths paths = archive_paths(buffername);
-    ensure_index(paths);
-    const std::string& record_path = paths.records;
-    const std::string& index_path = paths.index;
+    ArchivePaths paths = archive_paths(buffername);
+    // Each file is opened once, for appending; sizes come from the open files.
+    FileHandle records = detail::open_for_appending(paths.records);
+    if (!records.valid()) {
+      // The folder may have gone since it was last made.
+      forget_archive_folder();
+      paths = archive_paths(buffername);
+      records = detail::open_for_appending(paths.records);
+    }
+    std::int64_t offset = measured_size(records, paths.records);
+    FileHandle index = detail::open_for_appending(paths.index);
+    ensure_open_index(paths, offset, index);
 
-    std::int64_t offset = 0;
-    FileHandle records;
-    if (detail::path_exists(record_path)) {
-      // A record file whose size cannot be read gets no entry: a wrong offset would point the
-      // index into the middle of another record.
-      records = detail::open_for_appending(record_path);
-      const std::optional<std::int64_t> size =
-          records.valid() ? detail::open_file_size(records.get()) : std::nullopt;
-      if (!size) {
-        throw std::system_error(std::make_error_code(std::errc::io_error),
-                                "cannot measure " + record_path);
+    // A record write that stopped part-way left a line without its end; end it first, or this
+    // record would join it on the same line and be lost with it.
+    char last = '\n';
+    if (offset > 0 && !detail::read_at(records.get(), &last, 1, offset - 1)) {
+      throw std::system_error(errno, std::generic_category(), "cannot read " + paths.records);
+    }
+    if (last != '\n') {
+      if (!detail::write_all(records.get(), common::TEXT_LINE_END)) {
+        throw std::system_error(errno, std::generic_category(), "cannot write " + paths.records);
       }
-      offset = *size;
-      // A record write that stopped part-way left a line without its end; end it first, or this
-      // record would join it on the same line and be lost with it.
-      char last = '\n';
-      if (offset > 0 && !detail::read_at(records.get(), &last, 1, offset - 1)) {
-        throw std::system_error(errno, std::generic_category(), "cannot read " + record_path);
-      }
-      if (last != '\n') {
-        if (!detail::write_all(records.get(), common::TEXT_LINE_END)) {
-          throw std::system_error(errno, std::generic_category(), "cannot write " + record_path);
-        }
-        offset += static_cast<std::int64_t>(common::TEXT_LINE_END.size());
-      }
+      offset += static_cast<std::int64_t>(common::TEXT_LINE_END.size());
     }
 
     std::string line = archive_record_line(itemid, item, wall_clock_seconds());
     line += common::TEXT_LINE_END;
 
-    FileHandle index = detail::open_for_appending(index_path);
     if (!index.valid() ||
         !detail::write_all(index.get(), index_entry(static_cast<std::uint64_t>(offset))) ||
         !index.close()) {
-      throw std::system_error(errno, std::generic_category(), "cannot append to " + index_path);
+      throw std::system_error(errno, std::generic_category(), "cannot append to " + paths.index);
     }
-    if (!records.valid()) records = detail::open_for_appending(record_path);
-    if (!records.valid() || !detail::write_all(records.get(), line)) {
-      throw std::system_error(errno, std::generic_category(), "cannot append to " + record_path);
+    if (!detail::write_all(records.get(), line)) {
+      throw std::system_error(errno, std::generic_category(), "cannot append to " + paths.records);
     }
   } catch (const std::runtime_error&) {
     // The archive is best effort: the line stays in memory and in the snapshot.
