@@ -1,7 +1,5 @@
 #include "bramblet/entry_index.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -9,6 +7,8 @@
 #include <cstring>
 #include <new>
 #include <random>
+
+#include "common/huge_page_memory.h"
 
 namespace bramblet {
 
@@ -75,28 +75,7 @@ std::uint64_t process_seed() {
 
 namespace detail {
 
-namespace {
-
-constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
-
-// A fresh anonymous mapping aligned to a huge page, so that the system can back it with huge
-// pages; its memory reads as zeros until written. Null when the system refuses.
-char* map_aligned(std::size_t bytes) {
-  const std::size_t padded = bytes + HUGE_PAGE;
-  void* raw = ::mmap(nullptr, padded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t aligned = (start + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-  if (aligned > start) ::munmap(raw, aligned - start);
-  const std::uintptr_t tail = aligned + bytes;
-  const std::uintptr_t end = start + padded;
-  if (end > tail) ::munmap(reinterpret_cast<void*>(tail), end - tail);
-  // Only advice: where huge pages are not offered, ordinary pages serve.
-  ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
-  return reinterpret_cast<char*>(aligned);
-}
-
-}  // namespace
+constexpr std::size_t HUGE_PAGE = common::HUGE_PAGE_SIZE;
 
 void LargeBuffer::grow(std::size_t bytes, std::size_t keep, bool zeroed) {
   if (bytes <= capacity_) {
@@ -108,7 +87,7 @@ void LargeBuffer::grow(std::size_t bytes, std::size_t keep, bool zeroed) {
   bool mapped = false;
   if (bytes >= HUGE_PAGE) {
     capacity = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-    fresh = map_aligned(capacity);
+    fresh = common::map_huge_page_memory(capacity);
     mapped = true;
   } else {
     fresh = static_cast<char*>(zeroed ? std::calloc(1, bytes) : std::malloc(bytes));
@@ -123,7 +102,7 @@ void LargeBuffer::grow(std::size_t bytes, std::size_t keep, bool zeroed) {
 
 void LargeBuffer::reset() {
   if (mapped_) {
-    ::munmap(data_, capacity_);
+    common::unmap_huge_page_memory(data_, capacity_);
   } else {
     std::free(data_);
   }
