@@ -22,7 +22,7 @@ namespace common {
 inline constexpr double SPIKE_THRESHOLD_MS = 100.0;
 inline constexpr std::string_view SPIKE_LOG_PATH = "_internal/client_performance_spikes.log";
 
-// The line end of a file written in text mode on this platform.
+// The line end of a text file on this platform; the log writes it byte for byte.
 #ifdef _WIN32
 inline constexpr std::string_view TEXT_LINE_END = "\r\n";
 #else
