@@ -17,9 +17,9 @@ function(tarnwick_add_library name)
     "SOURCES;PUBLIC;PRIVATE;TESTS;TEST_LINKS;TEST_ENVIRONMENT" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
-    # Platform seams: src/*_windows.cpp on Windows, src/*_posix.cpp and *_linux.cpp elsewhere.
+    # Platform seams, one naming scheme: src/*_windows.cpp on Windows, src/*_posix.cpp elsewhere.
     if(WIN32)
-      list(FILTER ARG_SOURCES EXCLUDE REGEX "_(posix|linux)\\.cpp$")
+      list(FILTER ARG_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
     else()
       list(FILTER ARG_SOURCES EXCLUDE REGEX "_windows\\.cpp$")
     endif()
