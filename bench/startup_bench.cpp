@@ -58,9 +58,29 @@ void BM_StartupToMain(benchmark::State& state) {
   for (auto _ : state) run({(bin / "tarnwick").string()});
 }
 
+// What start-up is held against: a minimal SDL2 program that opens a window.
+void BM_StartupToMainReference(benchmark::State& state) {
+  headless_environment();
+  const fs::path bin = bin_folder();
+  for (auto _ : state) run({(bin / "startup_minimal_sdl").string()});
+}
+
+// Loading the prompt's toolkit libraries alone, which start-up pays while a module it loads
+// links them.
+void BM_ToolkitLibrariesOnly(benchmark::State& state) {
+  const fs::path program = bin_folder() / "startup_toolkit_libraries";
+  if (!fs::exists(program)) {
+    state.SkipWithError("built without the toolkit");
+    return;
+  }
+  for (auto _ : state) run({program.string()});
+}
+
 BENCHMARK(BM_EmptyProcess)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_ModuleLoading)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_StartupToMain)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_StartupToMainReference)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_ToolkitLibrariesOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 }  // namespace
 
