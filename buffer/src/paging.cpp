@@ -174,6 +174,7 @@ void load_older_buffer_items(bool preserve_position) {
   b.item_ids.insert(b.item_ids.begin(), std::make_move_iterator(new_ids.begin()),
                     std::make_move_iterator(new_ids.end()));
   b.archive_loaded_end = page.start;
+  b.ids_known_distinct = false;
 
   const auto loaded = static_cast<std::int64_t>(page.records.size());
   if (preserve_position && old_len > 0) {

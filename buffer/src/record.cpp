@@ -37,30 +37,6 @@ std::optional<core::timer> timer_aged_since(double created_at) {
   return aged;
 }
 
-// Drops the entries of removed ids from a per-id container; an id that still occurs in the list
-// keeps its entry. Entries for ids the list does not hold at all (a restored record) are swept
-// whenever they could be there: when the container outnumbers the ids.
-// The removed ids that still occur among the remaining ones (an id can repeat when an archive
-// page overlaps the live list), found in one pass.
-std::unordered_set<std::string> still_listed(const std::vector<std::string>& removed,
-                                             const std::deque<std::string>& ids) {
-  std::unordered_set<std::string> found;
-  if (removed.size() <= 4) {
-    for (const std::string& id : ids) {
-      for (const std::string& gone : removed) {
-        // Most ids differ in their first character; only those that agree are compared whole.
-        if (!id.empty() && !gone.empty() && id[0] == gone[0] && id == gone) found.insert(gone);
-      }
-    }
-  } else {
-    const std::unordered_set<std::string_view> gone(removed.begin(), removed.end());
-    for (const std::string& id : ids) {
-      if (gone.count(id)) found.insert(id);
-    }
-  }
-  return found;
-}
-
 // Drops the entries of removed ids that no longer occur among the remaining ones.
 template <typename Container>
 void prune_removed(Container& container, const std::vector<std::string>& removed,
@@ -196,7 +172,17 @@ void _trim_live_buffer(buffer& b) {
     b.archive_loaded_end = INT64_MAX;
   }
 
-  const std::unordered_set<std::string> kept = still_listed(removed, b.item_ids);
+  // The removed ids that still occur among the remaining ones. Ids repeat only where paging put
+  // a record in front that shares an id with a live line; once a pass found them all distinct,
+  // only paging needs a new pass.
+  std::unordered_set<std::string> kept;
+  if (!b.ids_known_distinct) {
+    const std::unordered_set<std::string_view> remaining(b.item_ids.begin(), b.item_ids.end());
+    for (const std::string& id : removed) {
+      if (remaining.count(id)) kept.insert(id);
+    }
+    b.ids_known_distinct = remaining.size() == b.item_ids.size();
+  }
   // Timers and no-age marks go with their ids. Once a sweep found them all listed, only the
   // removed ids can have left any behind.
   if (b.ages_hold_listed_ids_only) {

@@ -303,6 +303,15 @@ TEST_F(ArchiveTest, FolderErrorsReachTheCallerButNotTheAppend) {
   EXPECT_THROW(bf::_archive_dir(), bf::ArchiveError);
 }
 
+TEST_F(ArchiveTest, AppendAfterTheFolderWasRemovedMakesItAgain) {
+  bf::_archive_buffer_item("chat", "first", "aaaaaaaaaa");
+  fs::remove_all(archive_folder());
+  bf::_archive_buffer_item("chat", "second", "bbbbbbbbbb");
+  const auto page = bf::_read_archive_page("chat", 10, 10);
+  ASSERT_EQ(page.records.size(), 1u);
+  EXPECT_EQ(page.records[0]["text"], "second");
+}
+
 TEST_F(ArchiveTest, LineTooLargeForARecordCostsItsRecordNotTheAppend) {
   // The record of a line this long cannot be built; nothing of the line itself is read.
   const char first = 'x';

@@ -205,6 +205,21 @@ TEST_F(PagingTest, ArchiveFolderThatCannotBeMadeHoldsNothingOlder) {
   EXPECT_THAT(heard(), ElementsAre("bnext.set_3dposition(-10, 10, 0)", "speak(No older messages)"));
 }
 
+TEST_F(PagingTest, TrimAfterAPageSharingAnIdKeepsTheLiveLinesTimer) {
+  bf::_archive_buffer_item("chat", "older copy", "chat5");
+  auto b = add("chat", bf::LIVE_BUFFER_LIMIT + 1);
+  for (const std::string& id : b->item_ids) b->item_timers[id] = core::timer();
+  bf::_trim_live_buffer(*b);
+  b->archive_loaded_end = 1;
+  core_.clock().advance(60);
+  bf::load_older_buffer_items(false);
+  ASSERT_EQ(b->items.front(), "older copy");
+  // The paged line leaves memory again; the live line with the same id keeps its age.
+  bf::_trim_live_buffer(*b);
+  EXPECT_EQ(b->items.front(), "chat 1");
+  EXPECT_TRUE(b->item_timers.count("chat5"));
+}
+
 TEST_F(PagingTest, EmptyBufferTakesTheFocusOnTheOldestLoaded) {
   bf::_archive_buffer_item("chat", "only", "id0");
   add("chat", 0);

@@ -55,6 +55,9 @@ struct buffer {
   // item_ids. The module's own changes keep that true, so later trims need only look at the
   // ids they remove; a record made or restored otherwise starts unchecked.
   bool ages_hold_listed_ids_only = false;
+  // Not saved: true once a trim found every id in item_ids distinct; paging, which can put a
+  // line in front that shares an id with a live one, clears it.
+  bool ids_known_distinct = false;
 };
 
 using buffer_list = std::vector<std::shared_ptr<buffer>>;
