@@ -497,7 +497,7 @@ bool _append_archive_records(std::string_view buffername,
     // A torn last line is ended first, or the first record would join it.
     char last = '\n';
     if (*size > 0 && !detail::read_at(file.get(), &last, 1, *size - 1)) return false;
-    if (last != '\n') text.insert(0, common::TEXT_LINE_END);
+    if (last != '\n' && !detail::write_all(file.get(), common::TEXT_LINE_END)) return false;
     return detail::write_all(file.get(), text) && file.close();
   } catch (const std::runtime_error&) {
     return false;
