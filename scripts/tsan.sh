@@ -3,8 +3,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build-tsan}
+
+# A compiler cache, where one is installed, makes rebuilds in other checkouts quick.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-O1 -g" \
-  -DTARNWICK_SANITIZE=thread >/dev/null
+  -DTARNWICK_SANITIZE=thread "${launcher[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
+
+# The toolkit's libraries (GTK, GLib, pango, fontconfig) come uninstrumented: TSan cannot see
+# their own locks, so their accesses are left out and what still slips through is suppressed
+# by library name in tsan.supp. Every report that reaches our code stays fatal (exit code 66).
+TSAN_SUPPRESSIONS="$PWD/scripts/tsan.supp"
+export TSAN_OPTIONS="ignore_noninstrumented_modules=1:suppressions=$TSAN_SUPPRESSIONS:second_deadlock_stack=1:halt_on_error=1:exitcode=66${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 TARNWICK_SKIP_SETUP=1 BUILD_DIR="$BUILD_DIR" exec bash scripts/test.sh "$@"
