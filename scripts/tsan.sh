@@ -20,4 +20,15 @@ cmake --build "$BUILD_DIR" -j "$(nproc)"
 # by library name in tsan.supp. Every report that reaches our code stays fatal (exit code 66).
 TSAN_SUPPRESSIONS="$PWD/scripts/tsan.supp"
 export TSAN_OPTIONS="ignore_noninstrumented_modules=1:suppressions=$TSAN_SUPPRESSIONS:second_deadlock_stack=1:halt_on_error=1:exitcode=66${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
-TARNWICK_SKIP_SETUP=1 BUILD_DIR="$BUILD_DIR" exec bash scripts/test.sh "$@"
+export TARNWICK_SKIP_SETUP=1 BUILD_DIR
+if [ $# -gt 0 ]; then
+  exec bash scripts/test.sh "$@"
+fi
+# The tests that type through the X server's keyboard run on their own, after the rest and still
+# under TSan: slowed down this much, the parallel tests' prompt windows stay open long enough to
+# take the focus in the middle of their typing.
+TYPING_TESTS='^(input_screen_reader|RealTypingTest\..*)$'
+status=0
+bash scripts/test.sh -E "$TYPING_TESTS" || status=$?
+bash scripts/test.sh -R "$TYPING_TESTS" -j 1 || status=$?
+exit "$status"
