@@ -16,8 +16,9 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$BUILD_DIR" -j "$(nproc)"
 
 # The toolkit's libraries (GTK, GLib, pango, fontconfig) come uninstrumented: TSan cannot see
-# their own locks, so their accesses are left out and what still slips through is suppressed
-# by library name in tsan.supp. Every report that reaches our code stays fatal (exit code 66).
+# their own synchronisation, so their accesses are left out; tsan.supp holds what third-party
+# reports might still need suppressing, by library name. Every report that reaches our code
+# stays fatal.
 TSAN_SUPPRESSIONS="$PWD/scripts/tsan.supp"
 export TSAN_OPTIONS="ignore_noninstrumented_modules=1:suppressions=$TSAN_SUPPRESSIONS:second_deadlock_stack=1:halt_on_error=1:exitcode=66${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 export TARNWICK_SKIP_SETUP=1 BUILD_DIR
