@@ -2,7 +2,8 @@
 # Compiles every production source of ours (each folder's src/*.cpp; tests, test support,
 # benchmarks and fuzz targets aside) for Windows with MinGW-w64, syntax only, against the dependencies' headers. A
 # POSIX call or header outside a platform file (*_posix.cpp) then fails here. Sources that need
-# wxWidgets are listed with that reason: Debian ships wxWidgets' GTK headers only.
+# wxWidgets are listed with that reason: Debian ships wxWidgets' GTK headers only. Resource
+# scripts (*.rc) are compiled with the resource compiler.
 #   mingw_syntax_check.sh <source folder> [<extra include folder>...]
 set -uo pipefail
 root=$(cd "$1" && pwd)
@@ -25,7 +26,7 @@ trap 'rm -rf "$results"' EXIT
 check() {
   local source=$1
   local log="$results/$(echo "$source" | tr / _).log"
-  if "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -DUNICODE -D_UNICODE -D_WIN32_WINNT=0x0A00 \
+  if "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -Werror -DUNICODE -D_UNICODE -D_WIN32_WINNT=0x0A00 \
       "${includes[@]}" -I"$root/$(dirname "$source")" "$root/$source" >"$log" 2>&1; then
     echo "ok $source" >"$log.result"
   elif grep -q "fatal error: wx/" "$log"; then
@@ -52,5 +53,14 @@ for source in "${sources[@]}"; do
     failed) failed=$((failed + 1)); echo "== does not compile for Windows: $source"; head -20 "$log" ;;
   esac
 done
-echo "$ok sources compile for Windows, $wx need wxWidgets, $failed do not compile"
+mapfile -t resources < <(cd "$root" && find . -path './build*' -prune -o -name '*.rc' -print | sed 's|^\./||' | sort)
+for resource in "${resources[@]}"; do
+  if ! x86_64-w64-mingw32-windres "$root/$resource" -O coff -o "$results/resource.o"; then
+    failed=$((failed + 1))
+    echo "== resource script does not compile: $resource"
+  fi
+done
+
+echo "$ok sources and ${#resources[@]} resource scripts compile for Windows, $wx sources need" \
+  "wxWidgets, $failed do not compile"
 [ $failed -eq 0 ]
