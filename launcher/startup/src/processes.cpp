@@ -51,7 +51,9 @@ void cleanup_leftover_processes(ProcessTable& table, const std::filesystem::path
                                 const std::vector<std::string>& target_names) {
   std::vector<ProcessInfo> processes;
   long own_id = 0;
-  LeftoverRule rule{.target_names = target_names, .folder_case = system_folder_case()};
+  LeftoverRule rule;
+  rule.target_names = target_names;
+  rule.folder_case = system_folder_case();
   try {
     processes = table.list();
     own_id = table.own_id();
