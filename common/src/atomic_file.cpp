@@ -1,9 +1,11 @@
 #include "common/atomic_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "common/process.h"
@@ -15,6 +17,21 @@ namespace {
 constexpr int CREATE_ATTEMPTS = 16;
 // The older form of a temporary's mark: "<target's name>.tmp<pid>-<n>".
 constexpr std::string_view OLDER_TEMPORARY_MARK = ".tmp";
+
+// File systems hold names of at most 255 bytes (UTF-16 units on Windows). A temporary's name is
+// its target's name and a suffix of at most this many bytes; the target's name is cut short
+// enough for both to fit, at a character's start, so that a long target can still be replaced.
+constexpr std::size_t LONGEST_NAME = 255;
+constexpr std::size_t LONGEST_SUFFIX = TEMPORARY_MARK.size() + 3 * 10 + 2;
+
+std::string_view temporary_stem(std::string_view target_name) {
+  std::size_t length = std::min(target_name.size(), LONGEST_NAME - LONGEST_SUFFIX);
+  while (length > 0 && length < target_name.size() &&
+         (static_cast<unsigned char>(target_name[length]) & 0xC0) == 0x80) {
+    --length;
+  }
+  return target_name.substr(0, length);
+}
 
 std::string temporary_name_suffix() {
   static std::atomic<unsigned> counter{0};
@@ -43,12 +60,11 @@ bool is_digit_groups(std::string_view text, int groups) {
 // Whether `name` is the name of a temporary of the target named `target_name`, in today's form
 // or the older one. A file that only looks similar is never touched.
 bool is_temporary_of(std::string_view name, std::string_view target_name) {
-  if (name.size() <= target_name.size() || name.substr(0, target_name.size()) != target_name) {
-    return false;
-  }
-  const std::string_view rest = name.substr(target_name.size());
-  for (const auto& [mark, groups] :
-       {std::pair{TEMPORARY_MARK, 3}, std::pair{OLDER_TEMPORARY_MARK, 2}}) {
+  for (const auto& [stem, mark, groups] :
+       {std::tuple{temporary_stem(target_name), TEMPORARY_MARK, 3},
+        std::tuple{target_name, OLDER_TEMPORARY_MARK, 2}}) {
+    if (name.size() <= stem.size() || name.substr(0, stem.size()) != stem) continue;
+    const std::string_view rest = name.substr(stem.size());
     if (rest.substr(0, mark.size()) == mark)
       return is_digit_groups(rest.substr(mark.size()), groups);
   }
@@ -89,8 +105,9 @@ std::size_t remove_stale_temporaries(const std::filesystem::path& target) {
 FileReplacement::FileReplacement(std::filesystem::path target) : target_(std::move(target)) {
   remove_stale_temporaries(target_);
   for (int attempt = 0; attempt < CREATE_ATTEMPTS; ++attempt) {
-    temporary_ = target_;
-    temporary_ += temporary_name_suffix();
+    const std::string target_name = target_.filename().string();
+    temporary_ = target_.parent_path() /
+                 (std::string(temporary_stem(target_name)) + temporary_name_suffix());
     std::error_code error;
     file_ = File::open(temporary_, File::Mode::create_new, error);
     if (error == std::errc::file_exists) continue;

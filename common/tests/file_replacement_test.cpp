@@ -105,3 +105,31 @@ TEST_F(FileReplacementTest, ATemporaryLeftBehindGoesAtTheNextLoadOrWrite) {
 }
 
 }  // namespace
+
+// A target whose name is near the file system's limit leaves no room for a temporary's suffix:
+// the temporary carries a shortened name, and is still known as the target's when left behind.
+TEST_F(FileReplacementTest, ATargetWithALongNameIsReplacedAndItsLeftoversKnown) {
+  for (const std::string& name :
+       {std::string(249, 'n') + ".idx",
+        std::string(208, 'e') + "\xc3\xa9" + std::string(30, 'e') + ".jsonl"}) {
+    SCOPED_TRACE(name.size());
+    common::write_file_atomically(path(name), "first");
+    common::write_file_atomically(path(name), "second");
+    EXPECT_EQ(read_bytes(path(name)), "second");
+    EXPECT_EQ(entries().size(), 1u);  // the target alone (names compared apart on Windows)
+
+    // What a killed writer leaves: its temporary, under the name it chose, held by nobody.
+    std::string temporary;
+    {
+      common::FileReplacement abandoned(path(name));
+      temporary = abandoned.temporary_path().filename().string();
+      EXPECT_LE(temporary.size(), 255u);
+    }
+    write_bytes(path(temporary), "half");
+    ASSERT_EQ(entries().size(), 2u);
+    common::write_file_atomically(path(name), "third");
+    EXPECT_EQ(read_bytes(path(name)), "third");
+    EXPECT_EQ(entries().size(), 1u);
+    std::filesystem::remove(path(name));
+  }
+}
