@@ -7,7 +7,7 @@
 
 #include "startup/platform.h"
 #include "startup/sound_file_library.h"
-#include "utf16.h"
+#include "utf16_windows.h"
 
 namespace startup::platform {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "startup/processes.h"
-#include "utf16.h"
+#include "utf16_windows.h"
 
 namespace startup {
 
