@@ -54,16 +54,6 @@ function(tarnwick_add_library name)
   endif()
 endfunction()
 
-# A loadable module: a shared library named after its folder, with public headers in include/.
-#   tarnwick_add_module(<name> SOURCES ... [LINKS ...])
-function(tarnwick_add_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-  add_library(${name} SHARED ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
-  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
-  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)
-endfunction()
-
 # A GoogleTest executable, registered test by test with CTest.
 #   tarnwick_add_test(<name> SOURCES ... [LINKS ...] [ENVIRONMENT ...])
 function(tarnwick_add_test name)
