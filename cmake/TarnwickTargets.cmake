@@ -55,9 +55,10 @@ function(tarnwick_add_library name)
 endfunction()
 
 # A GoogleTest executable, registered test by test with CTest.
-#   tarnwick_add_test(<name> SOURCES ... [LINKS ...] [ENVIRONMENT ...])
+#   tarnwick_add_test(<name> SOURCES ... [LINKS ...] [ENVIRONMENT ...] [PROPERTIES <name value>...])
+# PROPERTIES are given to every test the executable holds (e.g. RUN_SERIAL TRUE).
 function(tarnwick_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;ENVIRONMENT;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Test discovery cannot hand CTest a property that holds a list (only the first VAR=value
@@ -69,7 +70,7 @@ function(tarnwick_add_test name)
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "TARNWICK_LIB_DIR=${CMAKE_LIBRARY_OUTPUT_DIRECTORY}"
+    PROPERTIES ENVIRONMENT "TARNWICK_LIB_DIR=${CMAKE_LIBRARY_OUTPUT_DIRECTORY}" ${ARG_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
