@@ -481,14 +481,24 @@ std::vector<archive_record> _read_archive_records(std::string_view buffername) {
   }
 }
 
+namespace {
+
+// The records as archive lines, each ended.
+std::string records_text(const std::vector<archive_record>& records) {
+  std::string text;
+  for (const archive_record& record : records) {
+    append_json(text, record);
+    text += common::TEXT_LINE_END;
+  }
+  return text;
+}
+
+}  // namespace
+
 bool _append_archive_records(std::string_view buffername,
                              const std::vector<archive_record>& records) {
   try {
-    std::string text;
-    for (const archive_record& record : records) {
-      append_json(text, record);
-      text += common::TEXT_LINE_END;
-    }
+    const std::string text = records_text(records);
     const std::string path = _archive_path(buffername);
     FileHandle file = detail::open_for_appending(path);
     const std::optional<std::int64_t> size =
@@ -507,11 +517,7 @@ bool _append_archive_records(std::string_view buffername,
 bool _write_archive_records(std::string_view buffername,
                             const std::vector<archive_record>& records) {
   try {
-    std::string text;
-    for (const archive_record& record : records) {
-      append_json(text, record);
-      text += common::TEXT_LINE_END;
-    }
+    const std::string text = records_text(records);
     detail::replace_file(_archive_path(buffername), text);
     return true;
   } catch (const std::runtime_error&) {

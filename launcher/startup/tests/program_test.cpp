@@ -2,15 +2,12 @@
 // of its own, whose lib/ holds links to the built modules so a test can take one away.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "bramblet/archive.h"
-#include "common/testing/library_folder.h"
-#include "common/testing/third_party_leaks.h"
-#include "temp_folder.h"
+#include "installed_game.h"
 
 namespace startup_test {
 namespace {
@@ -24,47 +21,7 @@ using ::testing::Not;
 constexpr int TIMED_OUT = 124;
 constexpr int KILLED_AFTER_TIME_OUT = 128 + 9;
 
-struct ProgramRun {
-  int status = -1;
-  std::string output;  // standard output and error together
-};
-
-class Program : public TempFolderTest {
- protected:
-  void SetUp() override {
-    const fs::path lib = common::testing::library_folder();
-    const fs::path built_bin = lib.parent_path() / "bin";
-    fs::create_directories(game() / "bin" / "_internal" / "nacl");
-    fs::create_directories(game() / "lib");
-    fs::copy_file(built_bin / "tarnwick", game() / "bin" / "tarnwick");
-    write(game() / "bin" / "_internal" / "phonon.dll", "");
-    write(game() / "bin" / "_internal" / "nacl" / "_sodium.so", "");
-    write(folder() / "third_party_leaks.supp", common::testing::THIRD_PARTY_LEAKS);
-    for (const fs::directory_entry& entry : fs::directory_iterator(lib)) {
-      fs::create_symlink(entry.path(), game() / "lib" / entry.path().filename());
-    }
-  }
-
-  fs::path game() const { return folder() / "game"; }
-
-  ProgramRun run(const std::string& keys) const {
-    const std::string command =
-        "cd / && SDL_VIDEODRIVER=dummy TARNWICK_STANDIN_TRACE=1 "
-        "LSAN_OPTIONS=print_suppressions=0:suppressions='" +
-        (folder() / "third_party_leaks.supp").string() + "' TARNWICK_DATA_DIR='" +
-        (folder() / "data").string() + "' TARNWICK_STANDIN_KEYS='" + keys +
-        "' timeout -k 10 120 '" + (game() / "bin" / "tarnwick").string() + "' 2>&1";
-    ProgramRun result;
-    FILE* pipe = popen(command.c_str(), "r");
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
-      result.output.append(chunk, got);
-    }
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-  }
-};
+using Program = InstalledGame;
 
 TEST_F(Program, RunsTheCoreAndAsksForOverridesTwiceAfterANormalReturn) {
   const ProgramRun result = run("wait");

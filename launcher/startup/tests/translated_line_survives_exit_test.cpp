@@ -2,13 +2,8 @@
 // neither end the program at exit nor keep the snapshot from being written.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-
-#include "common/testing/library_folder.h"
-#include "common/testing/third_party_leaks.h"
-#include "temp_folder.h"
+#include "installed_game.h"
 
 namespace startup_test {
 namespace {
@@ -17,45 +12,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct ProgramRun {
-  int status = -1;
-  std::string output;  // standard output and error together
-};
-
-class TranslatedLine : public TempFolderTest {
- protected:
-  void SetUp() override {
-    const fs::path lib = common::testing::library_folder();
-    fs::create_directories(game() / "bin" / "_internal" / "nacl");
-    fs::create_directories(game() / "lib");
-    fs::copy_file(lib.parent_path() / "bin" / "tarnwick", game() / "bin" / "tarnwick");
-    write(game() / "bin" / "_internal" / "phonon.dll", "");
-    write(game() / "bin" / "_internal" / "nacl" / "_sodium.so", "");
-    write(folder() / "third_party_leaks.supp", common::testing::THIRD_PARTY_LEAKS);
-    for (const fs::directory_entry& entry : fs::directory_iterator(lib)) {
-      fs::create_symlink(entry.path(), game() / "lib" / entry.path().filename());
-    }
-  }
-
-  fs::path game() const { return folder() / "game"; }
-
-  ProgramRun run(const std::string& keys) const {
-    const std::string command =
-        "cd / && SDL_VIDEODRIVER=dummy LSAN_OPTIONS=print_suppressions=0:suppressions='" +
-        (folder() / "third_party_leaks.supp").string() + "' TARNWICK_DATA_DIR='" +
-        (folder() / "data").string() + "' TARNWICK_STANDIN_KEYS='" + keys + "' timeout 120 '" +
-        (game() / "bin" / "tarnwick").string() + "' 2>&1";
-    ProgramRun result;
-    FILE* pipe = popen(command.c_str(), "r");
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
-      result.output.append(chunk, got);
-    }
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-  }
-};
+using TranslatedLine = InstalledGame;
 
 TEST_F(TranslatedLine, IsReadBackAtTheNextStart) {
   // Write a line, translate it on the read screen (no language chosen), quit.
