@@ -69,41 +69,24 @@ menu_options menu_options::named(std::initializer_list<std::pair<std::string_vie
   return options;
 }
 
-menu::menu(const menu_options& options) { apply_options(options); }
+menu::menu(const menu_options& options) : menu_options(options) { start_fixed_fields(); }
 
-void menu::apply_options(const menu_options& options) {
+void menu::start_fixed_fields() {
   pool = core::SoundPool(MENU_POOL_SIZE);
   callback = nullptr;
   callback2 = nullptr;
   selection_callback = nullptr;
-  music = options.music;
-  screen = options.screen;
   dirty = true;
   last_matching_indices.clear();
   last_prefix.clear();
   loading_more = false;
   actual_items_fitting_on_screen = 1;
   list_left_x = 0;
-  up_and_down = options.up_and_down;
-  left_and_right = options.left_and_right;
-  pan_sounds = options.pan_sounds;
-  click_sound = options.click_sound;
-  enter_sound = options.enter_sound;
-  edge_sound = options.edge_sound;
-  wrap_sound = options.wrap_sound;
-  open_sound = options.open_sound;
-  escape_sound = options.escape_sound;
-  return_type = options.return_type;
   allow_escape = true;
   at_edge = false;
   position = -1;
   items.clear();
   first_letters.clear();
-  home_and_end = options.home_and_end;
-  wrap = options.wrap;
-  select_with_enter = options.select_with_enter;
-  select_with_space = options.select_with_space;
-  announce_position_info = options.announce_position_info;
   letter_input.clear();
   last_input_time = 0;
   input_timeout = 1;
@@ -116,7 +99,9 @@ void menu::reset(bool completely) {
   position = -1;
   items = {};
   first_letters = {};
-  if (completely) apply_options(menu_options{});
+  if (!completely) return;
+  menu_options::operator=(menu_options{});
+  start_fixed_fields();
 }
 
 void menu::add_item_tts(const std::string& text, item_name name, bool enabled) {

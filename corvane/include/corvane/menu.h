@@ -68,7 +68,8 @@ struct menu_options {
 // or the chosen entry's 1-based position; or the chosen entry when return_type is menu_object.
 using run_result = std::variant<std::monostate, int, std::shared_ptr<menu_item>>;
 
-class menu {
+// The options are held once, as a base: each is a field of the menu under its own name.
+class menu : private menu_options {
  public:
   explicit menu(const menu_options& options = {});
   // Every operation is virtual: the game core holds menus that the module's table made and calls
@@ -117,40 +118,42 @@ class menu {
   // One pass of the first-letter search: the run loop's last step.
   virtual void first_letter_search();
 
-  // Fields the constructor sets, in its order.
+  // The options: those the menu was made with, the defaults again after a complete reset.
+  using menu_options::announce_position_info;
+  using menu_options::click_sound;
+  using menu_options::edge_sound;
+  using menu_options::enter_sound;
+  using menu_options::escape_sound;
+  using menu_options::home_and_end;
+  using menu_options::left_and_right;
+  using menu_options::music;
+  using menu_options::open_sound;
+  using menu_options::pan_sounds;
+  using menu_options::return_type;
+  using menu_options::screen;
+  using menu_options::select_with_enter;
+  using menu_options::select_with_space;
+  using menu_options::up_and_down;
+  using menu_options::wrap;
+  using menu_options::wrap_sound;
+
+  // Fields every new menu starts with, whatever its options.
   std::shared_ptr<core::SoundPoolObject> pool;
   // Called on every pass of run; see menu_callback.h for a callback that replaces itself.
   menu_callback<void(menu&)> callback;
   menu_callback<void()> callback2;
   std::function<void(menu&)> selection_callback;
-  std::string music;
-  std::shared_ptr<core::Screen> screen;
   bool dirty = true;
   std::vector<int> last_matching_indices;
   std::string last_prefix;
   bool loading_more = false;
   int actual_items_fitting_on_screen = 1;
   int list_left_x = 0;
-  bool up_and_down = true;
-  bool left_and_right = false;
-  bool pan_sounds = false;
-  std::string click_sound;
-  std::string enter_sound;
-  std::string edge_sound;
-  std::string wrap_sound;
-  std::string open_sound;
-  std::string escape_sound;
-  int return_type = menu_index;
   bool allow_escape = true;
   bool at_edge = false;
   int position = -1;
   std::vector<std::shared_ptr<menu_item>> items;
   std::vector<std::string> first_letters;
-  bool home_and_end = true;
-  bool wrap = false;
-  bool select_with_enter = true;
-  bool select_with_space = false;
-  bool announce_position_info = false;
   std::string letter_input;
   // Seconds on a monotonic clock when the last search character came.
   double last_input_time = 0;
@@ -177,7 +180,8 @@ class menu {
   std::optional<std::string> sndtxt;
 
  private:
-  void apply_options(const menu_options& options);
+  // Gives every field above the options its starting value, a new pool included.
+  void start_fixed_fields();
 };
 
 // Returns once the hat of the shared stick is centred, pumping the core's events meanwhile;
