@@ -213,7 +213,10 @@ void BM_AddBufferItem(benchmark::State& state) {
   for (auto _ : state) {
     auto started = Clock::now();
     bf::add_buffer_item(name, message(i++));
-    ours += std::chrono::duration<double>(Clock::now() - started).count();
+    const double took = std::chrono::duration<double>(Clock::now() - started).count();
+    // The row's time is the add alone, to be read against BM_AddBufferItemReference.
+    state.SetIterationTime(took);
+    ours += took;
     if (live < bf::LIVE_BUFFER_LIMIT) {
       // Hold the smaller buffers at their size.
       for (const auto& b : bf::buffers()) {
@@ -237,6 +240,7 @@ void BM_AddBufferItem(benchmark::State& state) {
 BENCHMARK(BM_AddBufferItem)
     ->Arg(100)
     ->Arg(3000)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(20000)
     ->Repetitions(3)

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 #include "buffer/errors.h"
 #include "buffer/record.h"
@@ -291,29 +292,32 @@ void _ensure_archive_index(std::string_view buffername) { ensure_index(archive_p
 
 namespace {
 
-// The size of a file opened for appending; raises when it cannot be measured, since a wrong
-// offset would point the index into the middle of another record.
-std::int64_t measured_size(const FileHandle& file, const std::string& path) {
-  const std::optional<std::int64_t> size =
-      file.valid() ? detail::open_file_size(file.get()) : std::nullopt;
-  if (!size) {
+// The size and identity of a file opened for appending; raises when it cannot be measured, since
+// a wrong offset would point the index into the middle of another record.
+common::File::Status measured_status(const FileHandle& file, const std::string& path) {
+  const std::optional<common::File::Status> status =
+      file.valid() ? detail::open_file_status(file.get()) : std::nullopt;
+  if (!status) {
     throw std::system_error(std::make_error_code(std::errc::io_error), "cannot measure " + path);
   }
-  return *size;
+  return *status;
 }
 
 // The ensure step of an append, on the two files the append holds open: the same tests as
 // ensure_index, with the sizes measured on the open files. The index is reopened after a
-// rebuild, which replaces the file.
-void ensure_open_index(const ArchivePaths& paths, std::int64_t record_size, FileHandle& index) {
-  const std::int64_t index_size = measured_size(index, paths.index);
+// rebuild, which replaces the file, and `index_status` then describes the new one. False when
+// the index may still disagree with the records (its rebuild failed).
+bool ensure_open_index(const ArchivePaths& paths, std::int64_t record_size, FileHandle& index,
+                       common::File::Status& index_status) {
+  const std::int64_t index_size = index_status.size;
   if (record_size == 0) {
     if (index_size != 0) {
       std::error_code error;
       index.get().truncate(0, error);
       if (error) throw std::system_error(error, "cannot empty " + paths.index);
+      index_status.size = 0;
     }
-    return;
+    return true;
   }
   bool consistent = index_size > 0 && index_size % ARCHIVE_INDEX_ENTRY_WIDTH == 0;
   if (consistent) {
@@ -324,10 +328,66 @@ void ensure_open_index(const ArchivePaths& paths, std::int64_t record_size, File
             : std::nullopt;
     consistent = last && *last < record_size;
   }
-  if (consistent) return;
+  if (consistent) return true;
   index.close();
-  rebuild_index(paths);
+  const bool rebuilt = rebuild_index(paths);
   index = detail::open_for_appending(paths.index);
+  index_status = measured_status(index, paths.index);
+  return rebuilt;
+}
+
+// A record write that stopped part-way left a line without its end; it is ended first, or the
+// next record would join it on the same line and be lost with it. Moves `offset` past the end.
+void end_torn_line(FileHandle& records, const std::string& path, std::int64_t& offset) {
+  char last = '\n';
+  if (offset > 0 && !detail::read_at(records.get(), &last, 1, offset - 1)) {
+    throw std::system_error(errno, std::generic_category(), "cannot read " + path);
+  }
+  if (last == '\n') return;
+  if (!detail::write_all(records.get(), common::TEXT_LINE_END)) {
+    throw std::system_error(errno, std::generic_category(), "cannot write " + path);
+  }
+  offset += static_cast<std::int64_t>(common::TEXT_LINE_END.size());
+}
+
+// Where this process's last append left an archive: which two files it wrote and their sizes
+// after the writes. When both files are found so again, nothing has been written to them since
+// (every writer grows, empties or replaces a file), so the index still passes the ensure test
+// and the record file still ends with a line end: the append need not read either back.
+// Anything else (another process, a rebuild, a torn write) sends the append through the tests.
+struct ArchiveEnd {
+  common::File::Identity records;
+  std::int64_t records_size = 0;
+  common::File::Identity index;
+  std::int64_t index_size = 0;
+  bool operator==(const ArchiveEnd&) const = default;
+};
+
+struct KnownEnds {
+  std::mutex mutex;
+  std::unordered_map<std::string, ArchiveEnd> by_records_path;
+};
+
+KnownEnds& known_ends() {
+  static KnownEnds* known = new KnownEnds();
+  return *known;
+}
+
+// Takes the end remembered for the record file out: an append that fails part-way leaves none.
+std::optional<ArchiveEnd> take_known_end(const std::string& records_path) {
+  KnownEnds& known = known_ends();
+  std::lock_guard lock(known.mutex);
+  const auto found = known.by_records_path.find(records_path);
+  if (found == known.by_records_path.end()) return std::nullopt;
+  const ArchiveEnd end = found->second;
+  known.by_records_path.erase(found);
+  return end;
+}
+
+void remember_end(const std::string& records_path, const ArchiveEnd& end) {
+  KnownEnds& known = known_ends();
+  std::lock_guard lock(known.mutex);
+  known.by_records_path.insert_or_assign(records_path, end);
 }
 
 }  // namespace
@@ -345,21 +405,17 @@ void _archive_buffer_item(std::string_view buffername, std::string_view item,
       paths = archive_paths(buffername);
       records = detail::open_for_appending(paths.records);
     }
-    std::int64_t offset = measured_size(records, paths.records);
+    const common::File::Status record_status = measured_status(records, paths.records);
+    std::int64_t offset = record_status.size;
     FileHandle index = detail::open_for_appending(paths.index);
-    ensure_open_index(paths, offset, index);
+    common::File::Status index_status = measured_status(index, paths.index);
 
-    // A record write that stopped part-way left a line without its end; end it first, or this
-    // record would join it on the same line and be lost with it.
-    char last = '\n';
-    if (offset > 0 && !detail::read_at(records.get(), &last, 1, offset - 1)) {
-      throw std::system_error(errno, std::generic_category(), "cannot read " + paths.records);
-    }
-    if (last != '\n') {
-      if (!detail::write_all(records.get(), common::TEXT_LINE_END)) {
-        throw std::system_error(errno, std::generic_category(), "cannot write " + paths.records);
-      }
-      offset += static_cast<std::int64_t>(common::TEXT_LINE_END.size());
+    const std::optional<ArchiveEnd> known = take_known_end(paths.records);
+    bool index_sound = true;
+    if (known !=
+        ArchiveEnd{record_status.identity, offset, index_status.identity, index_status.size}) {
+      index_sound = ensure_open_index(paths, offset, index, index_status);
+      end_torn_line(records, paths.records, offset);
     }
 
     std::string line = archive_record_line(itemid, item, wall_clock_seconds());
@@ -372,6 +428,11 @@ void _archive_buffer_item(std::string_view buffername, std::string_view item,
     }
     if (!detail::write_all(records.get(), line)) {
       throw std::system_error(errno, std::generic_category(), "cannot append to " + paths.records);
+    }
+    if (index_sound) {
+      remember_end(paths.records,
+                   {record_status.identity, offset + static_cast<std::int64_t>(line.size()),
+                    index_status.identity, index_status.size + ARCHIVE_INDEX_ENTRY_WIDTH});
     }
   } catch (const std::runtime_error&) {
     // The archive is best effort: the line stays in memory and in the snapshot.

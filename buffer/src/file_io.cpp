@@ -19,11 +19,16 @@ bool path_exists(const std::string& path) {
 }
 
 std::optional<std::int64_t> open_file_size(const common::File& file) {
+  const std::optional<common::File::Status> status = open_file_status(file);
+  if (!status) return std::nullopt;
+  return status->size;
+}
+
+std::optional<common::File::Status> open_file_status(const common::File& file) {
   std::error_code error;
-  if (!file.is_regular(error) || error) return std::nullopt;
-  const std::int64_t size = file.size(error);
-  if (error) return std::nullopt;
-  return size;
+  const common::File::Status status = file.status(error);
+  if (error || !status.regular) return std::nullopt;
+  return status;
 }
 
 bool read_at(const common::File& file, char* data, std::size_t length, std::int64_t offset) {

@@ -22,6 +22,9 @@ bool path_exists(const std::string& path);
 
 // The size of an open regular file; nothing when it is no regular file or cannot be measured.
 std::optional<std::int64_t> open_file_size(const common::File& file);
+// The size and identity of an open regular file, from one query; nothing when it is no regular
+// file or cannot be measured.
+std::optional<common::File::Status> open_file_status(const common::File& file);
 // Reads exactly `length` bytes at `offset`; false when fewer are there or the read fails.
 bool read_at(const common::File& file, char* data, std::size_t length, std::int64_t offset);
 // Writes all bytes (at the end for a file opened for appending, else after what was written

@@ -220,6 +220,21 @@ bool File::is_regular(std::error_code& error) const {
   return false;
 }
 
+File::Status File::status(std::error_code& error) const {
+  error.clear();
+  struct stat status {};
+  if (!is_open()) {
+    error = std::make_error_code(std::errc::bad_file_descriptor);
+  } else if (::fstat(descriptor(handle_), &status) != 0) {
+    error = last_error();
+  } else {
+    return {S_ISREG(status.st_mode),
+            static_cast<std::int64_t>(status.st_size),
+            {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)}};
+  }
+  return {};
+}
+
 bool File::is_same_file(const std::filesystem::path& other) const {
   if (!is_open()) return false;
   struct stat mine {};

@@ -244,6 +244,28 @@ bool File::is_regular(std::error_code& error) const {
   return describes_regular_file(native(handle_));
 }
 
+File::Status File::status(std::error_code& error) const {
+  error.clear();
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!is_open()) {
+    error = std::make_error_code(std::errc::bad_file_descriptor);
+  } else if (::GetFileType(native(handle_)) != FILE_TYPE_DISK) {
+    // A device or a pipe, which has no file information to give: no regular file.
+  } else if (!::GetFileInformationByHandle(native(handle_), &information)) {
+    error = last_error();
+  } else {
+    const auto wide = [](DWORD high, DWORD low) {
+      return (static_cast<std::uint64_t>(high) << 32) | low;
+    };
+    const bool regular = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return {regular,
+            static_cast<std::int64_t>(wide(information.nFileSizeHigh, information.nFileSizeLow)),
+            {information.dwVolumeSerialNumber,
+             wide(information.nFileIndexHigh, information.nFileIndexLow)}};
+  }
+  return {};
+}
+
 bool File::is_same_file(const std::filesystem::path& other) const {
   if (!is_open()) return false;
   const HANDLE theirs_handle = open_for_identity(other);

@@ -191,6 +191,8 @@ TEST_F(FileTest, AClosedFileReportsEveryUseAsAnError) {
   EXPECT_EQ(error, std::errc::bad_file_descriptor);
   file.size(error);
   EXPECT_EQ(error, std::errc::bad_file_descriptor);
+  file.status(error);
+  EXPECT_EQ(error, std::errc::bad_file_descriptor);
   File moved = open_or_fail(path("f"), File::Mode::read);
   File target = std::move(moved);
   EXPECT_FALSE(moved.is_open());  // NOLINT(bugprone-use-after-move): the contract under test
@@ -221,6 +223,32 @@ TEST_F(FileTest, SameFileIsTheOneUnderTheNameHoweverItIsSpelled) {
   EXPECT_TRUE(file.is_same_file(path(".") / ".." / path("a").parent_path().filename() / "a"));
   EXPECT_FALSE(file.is_same_file(path("b")));
   EXPECT_FALSE(file.is_same_file(path("missing")));
+}
+
+// One query answers what is_regular and size answer, and tells files apart: a handle of the same
+// name agrees, another file or a replacement renamed over the name does not.
+TEST_F(FileTest, StatusTellsKindSizeAndWhichFileIsOpen) {
+  File file = open_or_fail(path("log"), File::Mode::append);
+  std::error_code error;
+  file.append(std::string(70000, 'x'), error);
+  const File::Status status = file.status(error);
+  ASSERT_FALSE(error) << error.message();
+  EXPECT_TRUE(status.regular);
+  EXPECT_EQ(status.size, 70000);
+  EXPECT_EQ(open_or_fail(path("log"), File::Mode::read).status(error).identity, status.identity);
+
+  write_bytes(path("other"), "y");
+  EXPECT_FALSE(open_or_fail(path("other"), File::Mode::read).status(error).identity ==
+               status.identity);
+  file.close(error);  // Windows renames nothing over an open file
+  common::rename_replacing(path("other"), path("log"), error);
+  ASSERT_FALSE(error) << error.message();
+  const File::Status replaced = open_or_fail(path("log"), File::Mode::read).status(error);
+  EXPECT_FALSE(replaced.identity == status.identity);
+  EXPECT_EQ(replaced.size, 1);
+
+  EXPECT_FALSE(open_or_fail(A_DEVICE, File::Mode::append).status(error).regular);
+  EXPECT_FALSE(error) << error.message();
 }
 
 TEST_F(FileTest, RenameReplacesAnExistingFileInOneStep) {

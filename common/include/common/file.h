@@ -69,6 +69,21 @@ class File {
   void sync(std::error_code& error);
   // Whether the open file is a regular file (not a FIFO, device or folder).
   bool is_regular(std::error_code& error) const;
+
+  // Which file is open: two Files with equal identities hold the same file (while it exists;
+  // the system may give a removed file's identity to a later one).
+  struct Identity {
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    bool operator==(const Identity&) const = default;
+  };
+  struct Status {
+    bool regular = false;  // as is_regular
+    std::int64_t size = 0;
+    Identity identity;
+  };
+  // What is_regular, size and the identity tell, from one query of the system.
+  Status status(std::error_code& error) const;
   // Whether `other` names this very file, however it is spelled; false on any failure.
   bool is_same_file(const std::filesystem::path& other) const;
   // Gives the open file the permission bits of the file at `source`, where the system has such
