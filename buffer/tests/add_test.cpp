@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+
 #include "buffer/archive.h"
 #include "buffer/record.h"
 #include "buffer/snapshot.h"
@@ -27,6 +31,7 @@ class AddTest : public BufferTest {
   }
   void TearDown() override {
     bf::testing::reset_module_state();
+    bf::testing::set_snapshot_write_gate({});
     BufferTest::TearDown();
   }
   static bf::buffer& named(const std::string& name) {
@@ -38,6 +43,7 @@ class AddTest : public BufferTest {
     return out;
   }
   std::string log_text() { return read(work() / "log.txt"); }
+  void add_while_saving(int saves, int lines_per_save);
 };
 
 TEST_F(AddTest, LineReachesTheNamedBufferAndAllWithIdsOfTheirOwn) {
@@ -173,29 +179,52 @@ TEST_F(AddTest, SpeechFailureReachesTheCallerAfterTheLineIsStored) {
   EXPECT_TRUE(bf::testing::snapshot_dirty());
 }
 
-TEST_F(AddTest, BackgroundSavesRunWhileTheMainThreadAdds) {
-  // Saves start back to back while the main thread adds; run under ThreadSanitizer too. The
-  // archive is kept out of the way (a file where its folder should be) so that the run is about
-  // the threads, not about file appends.
+// Background saves run while the main thread adds, `saves` rounds of `lines_per_save` lines; run
+// under ThreadSanitizer too. Each round's first add starts a save (the one before has ended and
+// the throttle's time has passed), the rest of the round is added while it runs, and halfway
+// the throttle's time passes again, so a later add starts the next save at once or meets the
+// running one. The archive is kept out of the way (a file where its folder should be) so that
+// the run is about the threads, not about file appends. The rounds fill every buffer past its
+// limit, so lines are trimmed while saves copy and encode them.
+void AddTest::add_while_saving(int saves, int lines_per_save) {
   write(archive_folder(), "in the way");
   bf::create_buffer("all");
   bf::create_buffer("chat");
   bf::create_buffer("team");
-  constexpr int LINES = 200'000;
-  int saves = 0;
-  for (int i = 0; i < LINES; ++i) {
-    if (i % 1000 == 0) {
-      core_.clock().advance(bf::SNAPSHOT_THROTTLE_MS);
-      if (!bf::testing::snapshot_saving()) ++saves;
+  // Shared with the gate, which a save still running after a failed assertion may call.
+  const auto written = std::make_shared<std::atomic<int>>(0);
+  bf::testing::set_snapshot_write_gate([written] { ++*written; });
+  int added = 0;
+  const auto add = [&added] {
+    bf::_add_buffer_item_impl(added % 2 ? "chat" : "team", "line " + std::to_string(added));
+    ++added;
+  };
+  for (int round = 0; round < saves; ++round) {
+    core_.clock().advance(bf::SNAPSHOT_THROTTLE_MS);
+    for (int i = 0; i < lines_per_save; ++i) {
+      if (i == lines_per_save / 2) core_.clock().advance(bf::SNAPSHOT_THROTTLE_MS);
+      add();
     }
-    bf::_add_buffer_item_impl(i % 2 ? "chat" : "team", "line " + std::to_string(i));
+    bf::testing::wait_for_save();
+    ASSERT_GE(*written, round + 1);
   }
   bf::_flush_buffers_on_exit();
-  EXPECT_GT(saves, 10);
   const auto saved = bf::decode_buffers_snapshot(read(data() / "buffers3.dat"));
   ASSERT_EQ(saved.size(), 3u);
-  EXPECT_EQ(saved[0]->items.back(), "line " + std::to_string(LINES - 1));
-  EXPECT_EQ(saved[0]->items.size(), bf::LIVE_BUFFER_LIMIT);
+  EXPECT_EQ(saved[0]->items.back(), "line " + std::to_string(added - 1));
+  for (const auto& b : saved) EXPECT_EQ(b->items.size(), bf::LIVE_BUFFER_LIMIT) << b->name;
+}
+
+// Eleven saves over enough lines to fill every buffer past its limit: seconds in the test build.
+TEST_F(AddTest, BackgroundSavesRunWhileTheMainThreadAdds) { add_while_saving(11, 800); }
+
+// The same over 200,000 lines, minutes in the test build: run when TARNWICK_STRESS_TESTS is set,
+// e.g. TARNWICK_STRESS_TESTS=1 ctest -R Stress.
+TEST_F(AddTest, StressBackgroundSavesRunWhileTheMainThreadAddsLong) {
+  if (std::getenv("TARNWICK_STRESS_TESTS") == nullptr) {
+    GTEST_SKIP() << "a stress test: set TARNWICK_STRESS_TESTS=1 to run it";
+  }
+  add_while_saving(200, 1'000);
 }
 
 }  // namespace
