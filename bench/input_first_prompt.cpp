@@ -1,18 +1,22 @@
 // One process's first prompt and a later one, timed; the first-prompt benchmarks run it fresh
-// for every measurement, since only a new process has a first prompt. With "idle" the game has
-// started the toolkit on an idle pass before the first prompt (ensure_wx_app, as the stand-in
-// game does after start-up); with "cold" the first prompt starts it. Prints both times in
-// milliseconds: "<first> <later>".
+// for every measurement, since only a new process has a first prompt. The prompt is reached as
+// the game reaches it, through the input module's table, so the first prompt (or the idle pass
+// before it) also loads the prompt's toolkit library. With "idle" the game has started the
+// toolkit on an idle pass before the first prompt (ensure_wx_app, as the stand-in game does
+// after start-up); with "cold" the first prompt starts it. Prints both times in milliseconds:
+// "<first> <later>".
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "core/exit_hooks.h"
 #include "core/globals.h"
 #include "core/window.h"
-#include "input/dialog.h"
 #include "input/errors.h"
-#include "input/prompt.h"
+#include "input/operations.h"
+#include "launcher/module_loader.h"
 
 namespace {
 
@@ -23,9 +27,9 @@ class ActiveWindow : public core::GameWindow {
   bool is_game_window_active() override { return true; }
 };
 
-double prompt_ms() {
+double prompt_ms(const launcher::LoadedModule& module) {
   const Clock::time_point start = Clock::now();
-  input::get_input("Amount", "1", true, true);
+  module.bind<input::operations::get_input>()("Amount", "1", true, true);
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
@@ -42,16 +46,23 @@ int main(int argc, char** argv) {
   state.fallingloop = [] {};
   state.mouse_update = [] {};
   state.ver = "1.0";
+  const std::filesystem::path library_folder =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "lib";
   try {
-    if (mode == "idle") input::ensure_wx_app();
-    const double first = prompt_ms();
-    const double later = prompt_ms();
+    const launcher::LoadedModule module =
+        launcher::load_module(launcher::module_library_path(library_folder, "input"), "input");
+    if (mode == "idle") module.bind<input::operations::ensure_wx_app>()();
+    const double first = prompt_ms(module);
+    const double later = prompt_ms(module);
     std::printf("%.3f %.3f\n", first, later);
+  } catch (const launcher::ModuleLoadError& failure) {
+    std::fprintf(stderr, "%s\n", failure.what());
+    return 1;
   } catch (const input::ToolkitUnavailable& failure) {
     std::fprintf(stderr, "%s\n", failure.what());
     return 1;
   }
-  input::stop_caption_thread();
-  input::end_wx_app();
+  // The module's exit hook gives the toolkit back, as at the game's end.
+  core::run_exit_hooks();
   return 0;
 }
