@@ -10,7 +10,10 @@
 
 #include "common/atomic_file.h"
 #include "common/http_client.h"
+#include "common/http_operations.h"
+#include "launcher/module_loader.h"
 #include "startup/errors.h"
+#include "startup/startup.h"
 
 #ifndef TARNWICK_PHONON_URL
 #define TARNWICK_PHONON_URL ""
@@ -91,6 +94,21 @@ bool same_digest(std::string_view actual, std::string_view expected) {
   return std::ranges::equal(actual, expected, {}, lower, lower);
 }
 
+// The HTTP client and libcurl with it are many libraries, which a start-up that finds its files
+// present never loads: they are loaded for the first download.
+using Download = common::http_operations::http_download::type;
+Download* http_download(const fs::path& target, const fs::path& library_folder) {
+  const fs::path folder = library_folder.empty() ? default_module_folder() : library_folder;
+  try {
+    static Download* const download =
+        launcher::load_module(launcher::module_library_path(folder, "tarnwick_http"), "http")
+            .bind<common::http_operations::http_download>();
+    return download;
+  } catch (const launcher::ModuleLoadError& error) {
+    throw StartupError("cannot download " + target.string() + ": " + error.what());
+  }
+}
+
 }  // namespace
 
 const std::vector<NativeFile>& required_native_files() {
@@ -128,7 +146,7 @@ void ensure_internal_file(const fs::path& internal, const NativeFile& file,
   request.stall_timeout = limits.stall_timeout;
   request.max_body_bytes = limits.max_bytes;
   request.ca_file = limits.ca_file;
-  common::http_download(request, [&](std::string_view piece) {
+  http_download(target, limits.library_folder)(request, [&](std::string_view piece) {
     digest.update(piece);
     std::error_code error;
     partial->file().append(piece, error);

@@ -21,15 +21,20 @@ std::optional<launcher::LoadedModule> override_store;
 
 }  // namespace
 
+std::filesystem::path default_module_folder() {
+  const std::filesystem::path beside = platform::executable_path().parent_path();
+  // An installed game keeps its modules beside the program; the build tree in lib/.
+  return std::filesystem::exists(beside.parent_path() / "lib" /
+                                 launcher::module_library_path("", "translation"))
+             ? beside.parent_path() / "lib"
+             : beside;
+}
+
 StartupSettings default_settings() {
   StartupSettings settings;
   settings.executable = platform::executable_path();
-  const std::filesystem::path beside = settings.executable.parent_path();
-  // An installed game keeps its modules beside the program; the build tree in lib/.
-  settings.module_folder = std::filesystem::exists(beside.parent_path() / "lib" /
-                                                   launcher::module_library_path("", "translation"))
-                               ? beside.parent_path() / "lib"
-                               : beside;
+  settings.module_folder = default_module_folder();
+  settings.download_limits.library_folder = settings.module_folder;
   settings.native_files = required_native_files();
   settings.modules = module_rows();
   settings.process_names = game_executable_names();

@@ -25,6 +25,9 @@ struct DownloadLimits {
   std::size_t max_bytes = 256 * 1024 * 1024;
   // Certificate authorities to trust instead of the system's (tests); empty for the system's.
   std::string ca_file;
+  // The folder of the HTTP client's library, which is loaded only when a download is needed;
+  // empty for the folder start-up loads its modules from by default.
+  std::filesystem::path library_folder;
 };
 
 // The required files in their order: "phonon.dll", then _sodium in nacl.

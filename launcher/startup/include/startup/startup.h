@@ -24,6 +24,9 @@ struct StartupSettings {
   std::vector<std::string> process_names;
 };
 
+// The module folder beside the running program, or the build tree's lib folder.
+std::filesystem::path default_module_folder();
+
 // The settings of the shipped program: its own executable, the module folder beside it (or the
 // build tree's lib folder), the configured downloads and the full module list.
 StartupSettings default_settings();

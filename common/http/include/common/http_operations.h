@@ -1,0 +1,22 @@
+#pragma once
+// The HTTP client's table, for a caller that loads the library at run time (module loader) rather
+// than linking it, so that the library and libcurl load only once a request is made:
+//
+//   auto download = launcher::load_module(launcher::module_library_path(folder, "tarnwick_http"),
+//                                         "http").bind<common::http_operations::http_download>();
+
+#include <functional>
+#include <string_view>
+
+#include "common/http_client.h"
+
+namespace common::http_operations {
+
+// common::http_download.
+struct http_download {
+  static constexpr const char* name = "http_download";
+  using type = void(const HttpDownloadRequest& request,
+                    const std::function<void(std::string_view piece)>& sink);
+};
+
+}  // namespace common::http_operations

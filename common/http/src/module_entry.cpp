@@ -1,0 +1,12 @@
+#include "common/http_operations.h"
+#include "common/module.h"
+
+namespace {
+
+const tarnwick::ModuleOperation operations[] = {
+    tarnwick::operation<common::http_operations::http_download>(&common::http_download),
+};
+
+}  // namespace
+
+TARNWICK_MODULE_ENTRY(http) { return tarnwick::ModuleTable{"http", operations}; }
