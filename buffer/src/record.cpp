@@ -56,8 +56,6 @@ void sweep_unlisted(buffer& b) {
 
 }  // namespace
 
-buffer::buffer(std::string n) : name(std::move(n)) {}
-
 void _clamp_buffer_pos(buffer& b) {
   if (b.items.empty()) {
     b.pos = 0;
@@ -260,3 +258,5 @@ std::string sanitize_text(std::string_view text) {
 }
 
 }  // namespace buffer
+
+core::BufferRecord::BufferRecord(std::string n) : name(std::move(n)) {}

@@ -9,6 +9,9 @@
 // timer that could not be restored is held as an empty item_timer, which _is_valid_timer
 // refuses.
 //
+// The game core keeps the records in `buffers` of the shared game state as core::BufferRecord,
+// a type it only declares: this module defines it, and names it buffer::buffer.
+//
 // All of this runs on the thread on which the game core calls the buffers.
 
 #include <cstddef>
@@ -23,21 +26,20 @@
 #include <vector>
 
 #include "common/export.h"
+#include "core/state/buffers.h"
 #include "core/timer.h"
 
 TARNWICK_EXPORT_BEGIN
 namespace buffer {
 
-inline constexpr std::size_t LIVE_BUFFER_LIMIT = 3000;
-inline constexpr std::int64_t ARCHIVE_LOAD_PAGE_SIZE = 100;
-inline constexpr std::int64_t ARCHIVE_INDEX_ENTRY_WIDTH = 21;
-
 // An age timer as a buffer holds it: a usable core timer, or nothing for a stored value that
 // is not one.
 using item_timer = std::optional<core::timer>;
 
-struct buffer {
-  explicit buffer(std::string n);
+}  // namespace buffer
+
+struct core::BufferRecord {
+  explicit BufferRecord(std::string n);
 
   std::int64_t pos = 0;
   bool muted = false;
@@ -46,7 +48,7 @@ struct buffer {
   std::deque<std::string> items;
   std::deque<std::string> item_ids;
   std::optional<std::string> focused_item_id;
-  std::unordered_map<std::string, item_timer> item_timers;
+  std::unordered_map<std::string, buffer::item_timer> item_timers;
   std::unordered_set<std::string> item_no_age;
   std::int64_t archive_loaded_end = -1;
   bool no_older_messages = false;
@@ -60,6 +62,13 @@ struct buffer {
   bool ids_known_distinct = false;
 };
 
+namespace buffer {
+
+inline constexpr std::size_t LIVE_BUFFER_LIMIT = 3000;
+inline constexpr std::int64_t ARCHIVE_LOAD_PAGE_SIZE = 100;
+inline constexpr std::int64_t ARCHIVE_INDEX_ENTRY_WIDTH = 21;
+
+using buffer = core::BufferRecord;
 using buffer_list = std::vector<std::shared_ptr<buffer>>;
 
 // The focused item of a buffer.

@@ -2,6 +2,9 @@
 // Fields of the shared game state that the message buffers use. The core creates `buffers`
 // (or puts the list it read back from the snapshot in its place); only the buffer navigation
 // moves `bufferpos`.
+//
+// The core only holds the buffer records: BufferRecord is declared here and defined by the
+// module that makes and reads them.
 
 #include <cstdint>
 #include <memory>
@@ -11,18 +14,15 @@
 
 #include "common/export.h"
 
-namespace buffer {
-struct buffer;
-}
-
 TARNWICK_EXPORT_BEGIN
 namespace core {
 
 class SoundObject;
+struct BufferRecord;
 
 struct BufferState {
   // Every message buffer, in creation order; the order of buffer navigation.
-  std::vector<std::shared_ptr<buffer::buffer>> buffers;
+  std::vector<std::shared_ptr<BufferRecord>> buffers;
   // Index in buffers of the focused buffer.
   std::int64_t bufferpos = 0;
   // The snapshot setting: saving is on only while it is 1; nothing means the player never set
