@@ -16,7 +16,7 @@
 #include "core/window.h"
 #include "input/errors.h"
 #include "input/operations.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "bramblet/archive.h"
 #include "bramblet/operations.h"
 #include "common/testing/library_folder.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 #include "test_support.h"
 
 namespace {

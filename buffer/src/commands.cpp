@@ -18,7 +18,7 @@
 #include "core/network.h"
 #include "core/speech.h"
 #include "input/operations.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 #include "translation/online.h"
 
 namespace buffer {

@@ -8,7 +8,7 @@
 #include "common/module.h"
 #include "core/exit_hooks.h"
 #include "core/globals.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 
 TARNWICK_MODULE_DECLARE(translation);
 

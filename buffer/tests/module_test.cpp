@@ -7,7 +7,7 @@
 #include "buffer_fixture.h"
 #include "common/testing/library_folder.h"
 #include "core/exit_hooks.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 
 namespace {
 

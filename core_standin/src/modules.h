@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 
 namespace core_standin {
 

@@ -7,7 +7,7 @@
 #include "common/testing/library_folder.h"
 #include "corvane/operations.h"
 #include "corvane_test_support.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 
 namespace {
 

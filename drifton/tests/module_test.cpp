@@ -5,7 +5,7 @@
 #include "core/globals.h"
 #include "drifton/operations.h"
 #include "drifton_test_support.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 
 namespace drifton_test {
 namespace {

@@ -4,7 +4,7 @@
 #include "common/testing/library_folder.h"
 #include "core/globals.h"
 #include "input/operations.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 #include "prompt_test_support.h"
 
 namespace input_test {

@@ -9,7 +9,7 @@
 #include "input/operations.h"
 #include "inventory/errors.h"
 #include "inventory/item_commands.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 
 namespace inventory {
 namespace {

@@ -1,7 +1,7 @@
 #include "common/module.h"
 #include "inventory/operations.h"
 #include "inventory_fixture.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 
 TARNWICK_MODULE_DECLARE(inventory);
 

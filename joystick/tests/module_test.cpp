@@ -9,7 +9,7 @@
 #include "core/globals.h"
 #include "joystick/joystick.h"
 #include "joystick/operations.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 #include "virtual_controller.h"
 
 namespace joystick_test {

@@ -5,7 +5,7 @@
 
 #include "common/testing/library_folder.h"
 #include "core/globals.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 #include "positional_test_support.h"
 #include "source/amb.h"
 #include "source/operations.h"

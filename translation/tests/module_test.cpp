@@ -9,7 +9,7 @@
 #include "common/testing/library_folder.h"
 #include "core/globals.h"
 #include "core/testing/reset.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 #include "translation/operations.h"
 
 namespace {

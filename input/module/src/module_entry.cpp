@@ -12,7 +12,7 @@
 #include "core/globals.h"
 #include "input/operations.h"
 #include "input/toolkit_operations.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 
 namespace {
 

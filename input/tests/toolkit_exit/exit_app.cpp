@@ -21,7 +21,7 @@
 #include "core/testing/fake_core.h"
 #include "input/dialog.h"
 #include "input/operations.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 
 // What the toolkit's libraries keep for the life of the process is theirs, not a leak of ours.
 extern "C" const char* __lsan_default_suppressions() { return common::testing::THIRD_PARTY_LEAKS; }

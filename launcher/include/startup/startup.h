@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 #include "startup/module_list.h"
 #include "startup/native_files.h"
 

@@ -1,4 +1,4 @@
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "audio_streams/operations.h"
 #include "common/testing/library_folder.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 
 namespace {
 

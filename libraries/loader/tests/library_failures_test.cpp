@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 #include "probe_operations.h"
 
 namespace {

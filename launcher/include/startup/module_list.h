@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 
 namespace startup {
 

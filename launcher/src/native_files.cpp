@@ -11,7 +11,7 @@
 #include "common/atomic_file.h"
 #include "common/http_client.h"
 #include "common/http_operations.h"
-#include "launcher/module_loader.h"
+#include "loader/module_loader.h"
 #include "startup/errors.h"
 #include "startup/startup.h"
 
