@@ -4,7 +4,7 @@
 if(TARGET input)
   tarnwick_add_bench(input_bench
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/input_bench.cpp
-    LINKS input_toolkit input_testing tarnwick::core_api)
+    LINKS tarnwick::input_toolkit tarnwick::input_testing tarnwick::core_api)
   # The first prompt loads the input module as the game does, and the module its toolkit library.
   add_executable(input_first_prompt ${CMAKE_CURRENT_LIST_DIR}/input_first_prompt.cpp)
   target_link_libraries(input_first_prompt PRIVATE tarnwick::module_loader tarnwick::core_api)

@@ -3,13 +3,13 @@
 # loads the prompt's toolkit libraries, and an empty process, each spawned fresh.
 tarnwick_add_bench(startup_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp
-  LINKS tarnwick_startup)
+  LINKS tarnwick::startup)
 add_executable(startup_module_loading ${CMAKE_CURRENT_LIST_DIR}/startup_module_loading.cpp)
-target_link_libraries(startup_module_loading PRIVATE tarnwick_startup)
+target_link_libraries(startup_module_loading PRIVATE tarnwick::startup)
 add_executable(startup_minimal_sdl ${CMAKE_CURRENT_LIST_DIR}/startup_minimal_sdl.cpp)
 target_link_libraries(startup_minimal_sdl PRIVATE SDL2::SDL2)
 set(startup_bench_programs startup_module_loading startup_minimal_sdl tarnwick)
 add_executable(startup_toolkit_libraries ${CMAKE_CURRENT_LIST_DIR}/startup_toolkit_libraries.cpp)
-target_link_libraries(startup_toolkit_libraries PRIVATE tarnwick_wx)
+target_link_libraries(startup_toolkit_libraries PRIVATE tarnwick::wx)
 list(APPEND startup_bench_programs startup_toolkit_libraries)
 add_dependencies(startup_bench ${startup_bench_programs})

@@ -13,11 +13,12 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 # The prompt needs the toolkit; CMake has no imported target for it.
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base)
-add_library(tarnwick_wx INTERFACE)
-target_include_directories(tarnwick_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
-target_compile_definitions(tarnwick_wx INTERFACE ${wxWidgets_DEFINITIONS})
-target_compile_options(tarnwick_wx INTERFACE ${wxWidgets_CXX_FLAGS})
-target_link_libraries(tarnwick_wx INTERFACE ${wxWidgets_LIBRARIES})
+add_library(wx INTERFACE)
+add_library(tarnwick::wx ALIAS wx)
+target_include_directories(wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(wx INTERFACE ${wxWidgets_DEFINITIONS})
+target_compile_options(wx INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(wx INTERFACE ${wxWidgets_LIBRARIES})
 
 if(TARNWICK_BENCH)
   find_package(benchmark REQUIRED)

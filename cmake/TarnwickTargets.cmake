@@ -1,5 +1,15 @@
 # Helpers that keep every library, module, test, benchmark and fuzz target built the same way.
 
+# Platform seams, one naming scheme: *_windows.cpp on Windows, *_posix.cpp elsewhere; the other
+# platform's files leave the list.
+macro(_tarnwick_platform_files list_var)
+  if(WIN32)
+    list(FILTER ${list_var} EXCLUDE REGEX "_posix(_test)?\\.cpp$")
+  else()
+    list(FILTER ${list_var} EXCLUDE REGEX "_windows(_test)?\\.cpp$")
+  endif()
+endmacro()
+
 # One library of this project, with its tests:
 #   tarnwick_add_library(<name> [MODULE | STATIC | OBJECT]
 #     [SOURCES <files>]                  (default: every src/*.cpp of the folder)
@@ -17,13 +27,9 @@ function(tarnwick_add_library name)
     "SOURCES;PUBLIC;PRIVATE;TESTS;TEST_LINKS;TEST_ENVIRONMENT" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
-    # Platform seams, one naming scheme: src/*_windows.cpp on Windows, src/*_posix.cpp elsewhere.
-    if(WIN32)
-      list(FILTER ARG_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
-    else()
-      list(FILTER ARG_SOURCES EXCLUDE REGEX "_windows\\.cpp$")
-    endif()
+    _tarnwick_platform_files(ARG_SOURCES)
   endif()
+  _tarnwick_platform_files(ARG_TESTS)
   if(ARG_STATIC)
     add_library(${name} STATIC ${ARG_SOURCES})
   elseif(ARG_OBJECT)
