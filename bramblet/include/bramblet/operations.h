@@ -6,17 +6,14 @@
 
 #include "bramblet/archive.h"
 #include "bramblet/read_buffered.h"
+#include "common/module.h"
 
 namespace bramblet::operations {
 
-struct make_bramblet {
-  static constexpr const char* name = "bramblet";
-  using type = BrambletFactory;
-};
+struct make_bramblet : tarnwick::declared_operation<"bramblet", BrambletFactory> {};
 
-struct read_buffered {
-  static constexpr const char* name = "read_buffered";
-  using type = ChunkReader(BinaryFile&, std::int64_t, std::int64_t);
-};
+struct read_buffered
+    : tarnwick::declared_operation<"read_buffered",
+                                   ChunkReader(BinaryFile&, std::int64_t, std::int64_t)> {};
 
 }  // namespace bramblet::operations

@@ -8,84 +8,39 @@
 #include <string>
 
 #include "buffer/record.h"
+#include "common/module.h"
 
 namespace buffer::operations {
 
-struct create_buffer {
-  static constexpr const char* name = "create_buffer";
-  using type = void(const std::string& bname, const std::string& snd);
+struct create_buffer : tarnwick::declared_operation<"create_buffer", void(const std::string& bname,
+                                                                          const std::string& snd)> {
 };
-struct find_buffer {
-  static constexpr const char* name = "find_buffer";
-  using type = std::int64_t(const std::string& name);
-};
-struct add_buffer_item {
-  static constexpr const char* name = "add_buffer_item";
-  using type = void(const std::string& buffername, const std::string& item, const std::string& snd);
-};
-struct repair_buffer_timers {
-  static constexpr const char* name = "repair_buffer_timers";
-  using type = void();
-};
-struct prepare_buffers_for_fast_mode {
-  static constexpr const char* name = "prepare_buffers_for_fast_mode";
-  using type = void();
-};
+struct find_buffer
+    : tarnwick::declared_operation<"find_buffer", std::int64_t(const std::string& name)> {};
+struct add_buffer_item
+    : tarnwick::declared_operation<"add_buffer_item",
+                                   void(const std::string& buffername, const std::string& item,
+                                        const std::string& snd)> {};
+struct repair_buffer_timers : tarnwick::declared_operation<"repair_buffer_timers", void()> {};
+struct prepare_buffers_for_fast_mode
+    : tarnwick::declared_operation<"prepare_buffers_for_fast_mode", void()> {};
 // The exit hook the module registers when it is first loaded.
-struct _flush_buffers_on_exit {
-  static constexpr const char* name = "_flush_buffers_on_exit";
-  using type = void();
-};
+struct _flush_buffers_on_exit : tarnwick::declared_operation<"_flush_buffers_on_exit", void()> {};
 // The list saved in the snapshot, for the core to put in place of `buffers` at start; nothing
 // without a snapshot file. Raises SnapshotError for a damaged one.
-struct load_buffers_snapshot {
-  static constexpr const char* name = "load_buffers_snapshot";
-  using type = std::optional<buffer_list>();
-};
+struct load_buffers_snapshot
+    : tarnwick::declared_operation<"load_buffers_snapshot", std::optional<buffer_list>()> {};
 
-struct firstbuffer {
-  static constexpr const char* name = "firstbuffer";
-  using type = void();
-};
-struct lastbuffer {
-  static constexpr const char* name = "lastbuffer";
-  using type = void();
-};
-struct bufferleft {
-  static constexpr const char* name = "bufferleft";
-  using type = void();
-};
-struct bufferright {
-  static constexpr const char* name = "bufferright";
-  using type = void();
-};
-struct nextbufferitem {
-  static constexpr const char* name = "nextbufferitem";
-  using type = void();
-};
-struct prevbufferitem {
-  static constexpr const char* name = "prevbufferitem";
-  using type = void();
-};
-struct topbufferitem {
-  static constexpr const char* name = "topbufferitem";
-  using type = void();
-};
-struct bottombufferitem {
-  static constexpr const char* name = "bottombufferitem";
-  using type = void();
-};
-struct copy_buffer_item {
-  static constexpr const char* name = "copy_buffer_item";
-  using type = void();
-};
-struct translate_buffer_item {
-  static constexpr const char* name = "translate_buffer_item";
-  using type = void();
-};
-struct quote {
-  static constexpr const char* name = "quote";
-  using type = void();
-};
+struct firstbuffer : tarnwick::declared_operation<"firstbuffer", void()> {};
+struct lastbuffer : tarnwick::declared_operation<"lastbuffer", void()> {};
+struct bufferleft : tarnwick::declared_operation<"bufferleft", void()> {};
+struct bufferright : tarnwick::declared_operation<"bufferright", void()> {};
+struct nextbufferitem : tarnwick::declared_operation<"nextbufferitem", void()> {};
+struct prevbufferitem : tarnwick::declared_operation<"prevbufferitem", void()> {};
+struct topbufferitem : tarnwick::declared_operation<"topbufferitem", void()> {};
+struct bottombufferitem : tarnwick::declared_operation<"bottombufferitem", void()> {};
+struct copy_buffer_item : tarnwick::declared_operation<"copy_buffer_item", void()> {};
+struct translate_buffer_item : tarnwick::declared_operation<"translate_buffer_item", void()> {};
+struct quote : tarnwick::declared_operation<"quote", void()> {};
 
 }  // namespace buffer::operations

@@ -7,14 +7,16 @@
 // reason written into the error it is given: no exception ever crosses the C entry point.
 //
 // Operation tables are typed. A module's public header <module>/operations.h declares each
-// operation once, by name and C++ type:
+// operation once, in one form: a struct named for the operation that derives from
+// tarnwick::declared_operation with the name in the table and the C++ type:
 //
 //   namespace inventory::operations {
-//   struct give {
-//     static constexpr const char* name = "give";
-//     using type = void(const std::string&, std::int64_t);
-//   };
+//   struct give : tarnwick::declared_operation<"give", void(const std::string&, std::int64_t)> {};
 //   }  // namespace inventory::operations
+//
+// The struct carries `name` and `type`, which is all that table entries and bind<Op>() read.
+// The name in the table is written out, since a few differ from the struct's (bramblet's
+// factory make_bramblet is "bramblet").
 //
 // The module's table is built from those declarations, so the compiler refuses an operation of
 // another type; each entry keeps the type's identity, and launcher::LoadedModule::bind<Op>()
@@ -33,6 +35,7 @@
 // A named constant (not a function) is declared the same way with a value type and entered with
 // tarnwick::constant<Op>(&value); bind<Op>() then returns a pointer to the constant.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <exception>
@@ -43,10 +46,24 @@
 
 #include "common/export.h"
 
-
 namespace tarnwick {
 
 using GenericOperation = void (*)();
+
+// An operation's name in its table, as a template argument: a string literal of N - 1 chars.
+template <std::size_t N>
+struct operation_name {
+  consteval operation_name(const char (&given)[N]) { std::copy_n(given, N, text); }
+  char text[N]{};
+};
+
+// The declaration of one operation: the name it has in its module's table and its C++ type, a
+// function type for an operation, a value type for a constant.
+template <operation_name Name, typename Type>
+struct declared_operation {
+  static constexpr const char* name = Name.text;
+  using type = Type;
+};
 
 struct ModuleOperation {
   const char* name;
@@ -75,7 +92,8 @@ inline constexpr std::string_view MODULE_ENTRY_PREFIX = "tarnwick_module_";
 template <typename Op>
 ModuleOperation operation(typename Op::type* function) {
   static_assert(std::is_function_v<typename Op::type>, "use constant<Op> for a value");
-  return {Op::name, reinterpret_cast<GenericOperation>(function), nullptr, &typeid(typename Op::type)};
+  return {Op::name, reinterpret_cast<GenericOperation>(function), nullptr,
+          &typeid(typename Op::type)};
 }
 
 // A table entry for the declared constant Op.
@@ -119,20 +137,20 @@ const ModuleTable* run_module_entry(Body body, ModuleEntryError* error) noexcept
 // Defines a module's entry point with C linkage, exported from its shared library. The block
 // that follows is the body: it runs the first-loading effects and returns the table by value
 // (kept for the life of the process).
-#define TARNWICK_MODULE_ENTRY(name)                                                              \
-  static ::tarnwick::ModuleTable tarnwick_module_body_##name();                                 \
-  extern "C" TARNWICK_EXPORT const ::tarnwick::ModuleTable* tarnwick_module_##name(              \
-      ::tarnwick::ModuleEntryError* error) noexcept {                                            \
-    return ::tarnwick::run_module_entry(                                                         \
-        [] {                                                                                     \
-          static const ::tarnwick::ModuleTable table = tarnwick_module_body_##name();            \
-          return &table;                                                                         \
-        },                                                                                       \
-        error);                                                                                  \
-  }                                                                                              \
+#define TARNWICK_MODULE_ENTRY(name)                                                   \
+  static ::tarnwick::ModuleTable tarnwick_module_body_##name();                       \
+  extern "C" TARNWICK_EXPORT const ::tarnwick::ModuleTable* tarnwick_module_##name(   \
+      ::tarnwick::ModuleEntryError* error) noexcept {                                 \
+    return ::tarnwick::run_module_entry(                                              \
+        [] {                                                                          \
+          static const ::tarnwick::ModuleTable table = tarnwick_module_body_##name(); \
+          return &table;                                                              \
+        },                                                                            \
+        error);                                                                       \
+  }                                                                                   \
   static ::tarnwick::ModuleTable tarnwick_module_body_##name()
 
 // Declares a module's entry point, for code that links the module directly and calls it.
-#define TARNWICK_MODULE_DECLARE(name)          \
+#define TARNWICK_MODULE_DECLARE(name)                               \
   extern "C" const ::tarnwick::ModuleTable* tarnwick_module_##name( \
       ::tarnwick::ModuleEntryError* error) noexcept

@@ -5,22 +5,16 @@
 
 #include <string>
 
+#include "common/module.h"
+
 namespace core_standin::typing_operations {
 
 // True when a prompt's edit control is shown.
-struct prompt_is_open {
-  static constexpr const char* name = "prompt_is_open";
-  using type = bool();
-};
+struct prompt_is_open : tarnwick::declared_operation<"prompt_is_open", bool()> {};
 // Types the text into the open prompt and presses Enter there.
-struct type_and_accept {
-  static constexpr const char* name = "type_and_accept";
-  using type = void(const std::string& text);
-};
+struct type_and_accept
+    : tarnwick::declared_operation<"type_and_accept", void(const std::string& text)> {};
 // Presses Escape in the open prompt.
-struct cancel {
-  static constexpr const char* name = "cancel";
-  using type = void();
-};
+struct cancel : tarnwick::declared_operation<"cancel", void()> {};
 
 }  // namespace core_standin::typing_operations

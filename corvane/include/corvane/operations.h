@@ -5,44 +5,28 @@
 #include <memory>
 #include <string>
 
+#include "common/module.h"
 #include "corvane/menu.h"
 #include "corvane/menu_item.h"
 #include "corvane/rendering.h"
 
 namespace corvane::operations {
 
-struct menu {
-  static constexpr const char* name = "menu";
-  using type = std::shared_ptr<corvane::menu>(const menu_options&);
-};
-struct menu_item {
-  static constexpr const char* name = "menu_item";
-  using type = std::shared_ptr<corvane::menu_item>(const std::string&, const item_name&, bool,
-                                                   bool);
-};
-struct menu_object {
-  static constexpr const char* name = "menu_object";
-  using type = int;
-};
-struct menu_index {
-  static constexpr const char* name = "menu_index";
-  using type = int;
-};
-struct waitjoyhat {
-  static constexpr const char* name = "waitjoyhat";
-  using type = void();
-};
-struct shift_is_down {
-  static constexpr const char* name = "shift_is_down";
-  using type = bool();
-};
-struct get_wrapped_lines {
-  static constexpr const char* name = "get_wrapped_lines";
-  using type = std::shared_ptr<const line_list>(const std::string&, text_font&, double);
-};
-struct get_rendered_text {
-  static constexpr const char* name = "get_rendered_text";
-  using type = surface_ptr(const std::string&, text_font&, rgb);
-};
+struct menu
+    : tarnwick::declared_operation<"menu", std::shared_ptr<corvane::menu>(const menu_options&)> {};
+struct menu_item : tarnwick::declared_operation<"menu_item", std::shared_ptr<corvane::menu_item>(
+                                                                 const std::string&,
+                                                                 const item_name&, bool, bool)> {};
+struct menu_object : tarnwick::declared_operation<"menu_object", int> {};
+struct menu_index : tarnwick::declared_operation<"menu_index", int> {};
+struct waitjoyhat : tarnwick::declared_operation<"waitjoyhat", void()> {};
+struct shift_is_down : tarnwick::declared_operation<"shift_is_down", bool()> {};
+struct get_wrapped_lines
+    : tarnwick::declared_operation<"get_wrapped_lines",
+                                   std::shared_ptr<const line_list>(const std::string&, text_font&,
+                                                                    double)> {};
+struct get_rendered_text
+    : tarnwick::declared_operation<"get_rendered_text",
+                                   surface_ptr(const std::string&, text_font&, rgb)> {};
 
 }  // namespace corvane::operations

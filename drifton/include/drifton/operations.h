@@ -4,28 +4,18 @@
 
 #include <string>
 
+#include "common/module.h"
+
 namespace drifton::operations {
 
-struct createmsound {
-  static constexpr const char* name = "createmsound";
-  using type = void(const std::string&, const std::string&, double, double, double,
-                    const std::string&, double);
-};
-struct updatemsound {
-  static constexpr const char* name = "updatemsound";
-  using type = void(const std::string&, double, double, double, double);
-};
-struct destroymsound {
-  static constexpr const char* name = "destroymsound";
-  using type = void(const std::string&);
-};
-struct destroy_all_msounds {
-  static constexpr const char* name = "destroy_all_msounds";
-  using type = void();
-};
-struct msoundloop {
-  static constexpr const char* name = "msoundloop";
-  using type = void();
-};
+struct createmsound
+    : tarnwick::declared_operation<"createmsound",
+                                   void(const std::string&, const std::string&, double, double,
+                                        double, const std::string&, double)> {};
+struct updatemsound : tarnwick::declared_operation<"updatemsound", void(const std::string&, double,
+                                                                        double, double, double)> {};
+struct destroymsound : tarnwick::declared_operation<"destroymsound", void(const std::string&)> {};
+struct destroy_all_msounds : tarnwick::declared_operation<"destroy_all_msounds", void()> {};
+struct msoundloop : tarnwick::declared_operation<"msoundloop", void()> {};
 
 }  // namespace drifton::operations

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "common/module.h"
+
 class wxApp;
 
 namespace input::operations {
@@ -16,35 +18,21 @@ namespace input::operations {
 // Blocks the caller in a prompt inside the game window and gives the accepted text, or "" after
 // a cancel. Main thread only. Sets should_translate of the shared state (true only after
 // Ctrl+Enter).
-struct get_input {
-  static constexpr const char* name = "get_input";
-  using type = std::string(const std::string& title, const std::string& default_text, bool timerr,
-                           bool iconify);
-};
+struct get_input
+    : tarnwick::declared_operation<"get_input", std::string(const std::string& title,
+                                                            const std::string& default_text,
+                                                            bool timerr, bool iconify)> {};
 // Cancels the open prompt, if there is one. Main thread only.
-struct close_active_input {
-  static constexpr const char* name = "close_active_input";
-  using type = void();
-};
+struct close_active_input : tarnwick::declared_operation<"close_active_input", void()> {};
 // The body of the thread that queues the window caption after a prompt.
-struct control_window_title {
-  static constexpr const char* name = "control_window_title";
-  using type = void();
-};
+struct control_window_title : tarnwick::declared_operation<"control_window_title", void()> {};
 // The spoken name of a typed character.
-struct input_box_speak {
-  static constexpr const char* name = "input_box_speak";
-  using type = std::string(const std::string& character);
-};
+struct input_box_speak
+    : tarnwick::declared_operation<"input_box_speak", std::string(const std::string& character)> {};
 // The toolkit's application object, made when the process has none.
-struct ensure_wx_app {
-  static constexpr const char* name = "ensure_wx_app";
-  using type = wxApp*();
-};
+struct ensure_wx_app : tarnwick::declared_operation<"ensure_wx_app", wxApp*()> {};
 // The prompt's diagnostic hook; it discards what it is given.
-struct log_input_debug {
-  static constexpr const char* name = "log_input_debug";
-  using type = void(const std::string& message);
-};
+struct log_input_debug
+    : tarnwick::declared_operation<"log_input_debug", void(const std::string& message)> {};
 
 }  // namespace input::operations

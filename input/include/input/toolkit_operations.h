@@ -3,13 +3,12 @@
 // call that needs the toolkit: the module's operations (input/operations.h), answered here, and
 // the module's hand at process end.
 
+#include "common/module.h"
+
 namespace input::toolkit_operations {
 
 // Stops the caption thread and gives back a toolkit application this library started. The input
 // module's exit hook calls it once the library is loaded.
-struct end_toolkit {
-  static constexpr const char* name = "end_toolkit";
-  using type = void();
-};
+struct end_toolkit : tarnwick::declared_operation<"end_toolkit", void()> {};
 
 }  // namespace input::toolkit_operations

@@ -8,38 +8,43 @@
 #include <string>
 #include <string_view>
 
+#include "common/module.h"
 #include "core/item_map.h"
 
 namespace inventory::operations {
 
-#define INVENTORY_OPERATION(op, ...)                 \
-  struct op {                                        \
-    static constexpr const char* name = #op;         \
-    using type = __VA_ARGS__;                        \
-  }
-
-INVENTORY_OPERATION(give, void(const std::string&, std::int64_t));
-INVENTORY_OPERATION(get_item_count, std::int64_t(const std::string&));
-INVENTORY_OPERATION(count_total_items, std::int64_t());
-INVENTORY_OPERATION(save_inventory_order, void());
-INVENTORY_OPERATION(sync_inventory_from_server, const core::ItemMap&(const core::ItemMap&));
-INVENTORY_OPERATION(cycle_inv, void(int));
-INVENTORY_OPERATION(is_item_on_current_category, bool(std::string_view));
-INVENTORY_OPERATION(alt_is_down, bool());
-INVENTORY_OPERATION(clear_inventory_selection, void());
-INVENTORY_OPERATION(is_inventory_item_selected, bool(std::string_view));
-INVENTORY_OPERATION(toggle_selected_inventory_item, bool());
-INVENTORY_OPERATION(move_selected_inventory_item, bool(int));
-INVENTORY_OPERATION(move_selected_inventory_items, bool(int));
-INVENTORY_OPERATION(move_selected_inventory_items_to_current, bool());
-INVENTORY_OPERATION(useitem, void());
-INVENTORY_OPERATION(set_favoriitem, void());
-INVENTORY_OPERATION(set_favoriitem2, void());
-INVENTORY_OPERATION(set_favoriitem3, void());
-INVENTORY_OPERATION(dropitem, void(const std::string&, bool));
-INVENTORY_OPERATION(melee_names, std::array<std::string_view, 6>);
-INVENTORY_OPERATION(ammo_tokens, std::array<std::string_view, 12>);
-
-#undef INVENTORY_OPERATION
+struct give : tarnwick::declared_operation<"give", void(const std::string&, std::int64_t)> {};
+struct get_item_count
+    : tarnwick::declared_operation<"get_item_count", std::int64_t(const std::string&)> {};
+struct count_total_items : tarnwick::declared_operation<"count_total_items", std::int64_t()> {};
+struct save_inventory_order : tarnwick::declared_operation<"save_inventory_order", void()> {};
+struct sync_inventory_from_server
+    : tarnwick::declared_operation<"sync_inventory_from_server",
+                                   const core::ItemMap&(const core::ItemMap&)> {};
+struct cycle_inv : tarnwick::declared_operation<"cycle_inv", void(int)> {};
+struct is_item_on_current_category
+    : tarnwick::declared_operation<"is_item_on_current_category", bool(std::string_view)> {};
+struct alt_is_down : tarnwick::declared_operation<"alt_is_down", bool()> {};
+struct clear_inventory_selection
+    : tarnwick::declared_operation<"clear_inventory_selection", void()> {};
+struct is_inventory_item_selected
+    : tarnwick::declared_operation<"is_inventory_item_selected", bool(std::string_view)> {};
+struct toggle_selected_inventory_item
+    : tarnwick::declared_operation<"toggle_selected_inventory_item", bool()> {};
+struct move_selected_inventory_item
+    : tarnwick::declared_operation<"move_selected_inventory_item", bool(int)> {};
+struct move_selected_inventory_items
+    : tarnwick::declared_operation<"move_selected_inventory_items", bool(int)> {};
+struct move_selected_inventory_items_to_current
+    : tarnwick::declared_operation<"move_selected_inventory_items_to_current", bool()> {};
+struct useitem : tarnwick::declared_operation<"useitem", void()> {};
+struct set_favoriitem : tarnwick::declared_operation<"set_favoriitem", void()> {};
+struct set_favoriitem2 : tarnwick::declared_operation<"set_favoriitem2", void()> {};
+struct set_favoriitem3 : tarnwick::declared_operation<"set_favoriitem3", void()> {};
+struct dropitem : tarnwick::declared_operation<"dropitem", void(const std::string&, bool)> {};
+struct melee_names : tarnwick::declared_operation<"melee_names", std::array<std::string_view, 6>> {
+};
+struct ammo_tokens : tarnwick::declared_operation<"ammo_tokens", std::array<std::string_view, 12>> {
+};
 
 }  // namespace inventory::operations

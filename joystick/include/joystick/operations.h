@@ -4,17 +4,14 @@
 
 #include <memory>
 
+#include "common/module.h"
 #include "core/controller.h"
 
 namespace joystick::operations {
 
-struct joystick {
-  static constexpr const char* name = "joystick";
-  using type = std::shared_ptr<core::Controller>(int);
+struct joystick : tarnwick::declared_operation<"joystick", std::shared_ptr<core::Controller>(int)> {
 };
-struct joystick_wrapper {
-  static constexpr const char* name = "joystick_wrapper";
-  using type = std::shared_ptr<core::ControllerState>();
-};
+struct joystick_wrapper
+    : tarnwick::declared_operation<"joystick_wrapper", std::shared_ptr<core::ControllerState>()> {};
 
 }  // namespace joystick::operations

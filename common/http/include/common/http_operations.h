@@ -9,14 +9,15 @@
 #include <string_view>
 
 #include "common/http_client.h"
+#include "common/module.h"
 
 namespace common::http_operations {
 
 // common::http_download.
-struct http_download {
-  static constexpr const char* name = "http_download";
-  using type = void(const HttpDownloadRequest& request,
-                    const std::function<void(std::string_view piece)>& sink);
+struct http_download
+    : tarnwick::declared_operation<"http_download",
+                                   void(const HttpDownloadRequest& request,
+                                        const std::function<void(std::string_view piece)>& sink)> {
 };
 
 }  // namespace common::http_operations

@@ -7,34 +7,27 @@
 #include <optional>
 
 #include "audio_streams/audio_streams.h"
+#include "common/module.h"
 
 namespace audio_streams::operations {
 
-struct AudioDevices {
-  static constexpr const char* name = "AudioDevices";
-  using type = std::unique_ptr<audio_streams::AudioDevices>();
+struct AudioDevices
+    : tarnwick::declared_operation<"AudioDevices", std::unique_ptr<audio_streams::AudioDevices>()> {
 };
 
-struct Stream {
-  static constexpr const char* name = "Stream";
-  using type = std::unique_ptr<audio_streams::Stream>(int rate, int channels, std::int64_t format,
-                                                      bool input, bool output,
-                                                      std::optional<int> input_device_index,
-                                                      unsigned long frames_per_buffer);
-};
+struct Stream
+    : tarnwick::declared_operation<
+          "Stream", std::unique_ptr<audio_streams::Stream>(
+                        int rate, int channels, std::int64_t format, bool input, bool output,
+                        std::optional<int> input_device_index, unsigned long frames_per_buffer)> {};
 
-#define AUDIO_STREAMS_FORMAT_CONSTANT(code)    \
-  struct code {                                \
-    static constexpr const char* name = #code; \
-    using type = const std::int64_t;           \
-  };
-AUDIO_STREAMS_FORMAT_CONSTANT(paFloat32)
-AUDIO_STREAMS_FORMAT_CONSTANT(paInt32)
-AUDIO_STREAMS_FORMAT_CONSTANT(paInt24)
-AUDIO_STREAMS_FORMAT_CONSTANT(paInt16)
-AUDIO_STREAMS_FORMAT_CONSTANT(paInt8)
-AUDIO_STREAMS_FORMAT_CONSTANT(paUInt8)
-AUDIO_STREAMS_FORMAT_CONSTANT(paCustomFormat)
-#undef AUDIO_STREAMS_FORMAT_CONSTANT
+// The sample-format codes, constants of the table.
+struct paFloat32 : tarnwick::declared_operation<"paFloat32", const std::int64_t> {};
+struct paInt32 : tarnwick::declared_operation<"paInt32", const std::int64_t> {};
+struct paInt24 : tarnwick::declared_operation<"paInt24", const std::int64_t> {};
+struct paInt16 : tarnwick::declared_operation<"paInt16", const std::int64_t> {};
+struct paInt8 : tarnwick::declared_operation<"paInt8", const std::int64_t> {};
+struct paUInt8 : tarnwick::declared_operation<"paUInt8", const std::int64_t> {};
+struct paCustomFormat : tarnwick::declared_operation<"paCustomFormat", const std::int64_t> {};
 
 }  // namespace audio_streams::operations
