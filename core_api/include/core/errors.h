@@ -1,21 +1,23 @@
 #pragma once
 // The failures the game core reports to the modules. Each is its own type, with no shared base
 // below std::runtime_error: code that absorbs a file or cipher failure catches exactly that
-// type, and a missing service (a broken set-up, not a bad file) still reaches the top.
+// type. A missing service is a broken set-up, not a bad file: a common::ProgrammingError, outside
+// the runtime_error family, which no step absorbs, so it still reaches the top.
 
 #include <stdexcept>
 #include <string>
 
+#include "common/errors.h"
 #include "common/export.h"
 
 TARNWICK_EXPORT_BEGIN
 namespace core {
 
 // A module called a core service that nobody installed.
-class ServiceMissing : public std::runtime_error {
+class ServiceMissing : public common::ProgrammingError {
  public:
   explicit ServiceMissing(const std::string& service)
-      : std::runtime_error("no " + service + " installed in the game core") {}
+      : common::ProgrammingError("no " + service + " installed in the game core") {}
 };
 
 // A file that cannot be read or written, or whose content is not in the asked encoding.
