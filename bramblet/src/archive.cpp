@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "common/absorb.h"
 #include "format.h"
 
 namespace bramblet {
@@ -11,11 +12,8 @@ namespace bramblet {
 static_assert(bramblet::header == format::magic);
 
 bramblet::~bramblet() {
-  try {
-    close();
-  } catch (...) {
-    // Nothing can be reported from a destructor; the descriptor is released all the same.
-  }
+  // Nothing can be reported from a destructor; the descriptor is released all the same.
+  common::absorb<common::AnyFailure>([this] { close(); });
 }
 
 void bramblet::close() {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "bramblet/archive.h"
+#include "common/absorb.h"
 #include "entry_copy.h"
 #include "format.h"
 
@@ -68,11 +69,9 @@ void bramblet::finish_entry(std::int32_t count) {
 }
 
 void bramblet::discard_unfinished_entry() noexcept {
-  try {
-    fileobj_.truncate(complete_end_);
-  } catch (...) {
-    // The next add cuts the file back before it writes.
-  }
+  // Runs while the add's own failure is on its way to the caller: whatever this raises is
+  // dropped, and the next add cuts the file back before it writes.
+  common::absorb<common::AnyFailure>([this] { fileobj_.truncate(complete_end_); });
 }
 
 bool bramblet::add_bytes(std::string_view raw_bytes, std::string_view internal_name) {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <random>
 
+#include "common/absorb.h"
 #include "common/huge_page_memory.h"
 
 namespace bramblet {
@@ -60,12 +62,11 @@ std::uint64_t process_seed() {
   static const std::uint64_t seed = [] {
     std::uint64_t value =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    try {
+    // Without an entropy source the clock alone still differs from run to run.
+    common::absorb<std::exception>([&value] {
       std::random_device device;
       value ^= (static_cast<std::uint64_t>(device()) << 32) ^ device();
-    } catch (...) {
-      // The clock alone still differs from run to run.
-    }
+    });
     return value;
   }();
   return seed;

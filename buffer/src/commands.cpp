@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 
 #include "buffer/announce.h"
 #include "buffer/record.h"
+#include "common/absorb.h"
 #include "common/library_location.h"
 #include "core/clipboard.h"
 #include "core/globals.h"
@@ -141,13 +143,14 @@ void translate_buffer_item() {
   reap_finished_threads(seams().threads);
   std::thread worker([translate = std::move(translate), source = std::move(source),
                       target = std::move(target), text = current->item, finished] {
-    try {
-      const std::optional<std::string> result = translate(source, target, text);
-      // Foreign text must not go through the language file's rules again.
-      if (usable_translation(result)) core::speak(*result, {.pretranslated = true});
-    } catch (const std::exception&) {
-      // A failed translation ends its thread without a word.
-    }
+    common::run_thread_body("the buffer's translation thread", [&] {
+      // A failed translation or speech ends its thread without a word to the player.
+      common::absorb<std::exception>([&] {
+        const std::optional<std::string> result = translate(source, target, text);
+        // Foreign text must not go through the language file's rules again.
+        if (usable_translation(result)) core::speak(*result, {.pretranslated = true});
+      });
+    });
     finished->store(true);
   });
   seams().threads.push_back({std::move(worker), std::move(finished)});
@@ -165,12 +168,8 @@ void send_message(const std::string& buffername, const std::string& item,
 void quote() {
   buffer& b = focused_buffer();
   const std::string name = b.name;
-  std::optional<current_item> current;
-  try {
-    current = _get_buffer_current_item(b);
-  } catch (const std::exception&) {
-    return;
-  }
+  const std::optional<current_item> current = common::absorb<std::exception>(
+      [&] { return _get_buffer_current_item(b); }, [] { return std::optional<current_item>(); });
   if (!current || current->item.empty()) return;
   if (quote_target(name) == nullptr) {
     core::speak("You cannot quote messages in this buffer");
@@ -186,14 +185,19 @@ void quote() {
   const std::string source = state.sendsourcelang;
   const std::string target = state.sendtargetlang;
   online_translation_function translate = online_translation();
+  std::exception_ptr unabsorbed;
   std::thread worker([&] {
     try {
-      send_message(name, current->item, translate(source, target, reply));
-    } catch (const std::exception&) {
-      // As a worker pool's callback would, a failure here is swallowed.
+      // As a worker pool's callback would, a failure of the translation or the send is swallowed.
+      common::absorb<std::exception>(
+          [&] { send_message(name, current->item, translate(source, target, reply)); });
+    } catch (...) {
+      // A programming error or exhausted memory goes to the caller, who waits for this thread.
+      unabsorbed = std::current_exception();
     }
   });
   worker.join();
+  if (unabsorbed) std::rethrow_exception(unabsorbed);
 }
 
 void join_translation_threads() {

@@ -1,11 +1,13 @@
 #include "buffer/paging.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "buffer/announce.h"
 #include "buffer/archive.h"
 #include "buffer/errors.h"
 #include "buffer/record.h"
+#include "common/absorb.h"
 #include "core/errors.h"
 #include "core/globals.h"
 #include "core/sound.h"
@@ -85,11 +87,10 @@ void no_older(buffer& b) {
 }  // namespace
 
 void _play_no_older_feedback() {
-  try {
+  // The cue is a courtesy; the spoken text follows anyway.
+  common::absorb<std::exception>([] {
     if (auto sound = core::globals().bnext) progress_pitch_and_pan(*sound, 0, 1);
-  } catch (const std::exception&) {
-    // The cue is a courtesy; the spoken text follows anyway.
-  }
+  });
 }
 
 void _no_older_messages() {

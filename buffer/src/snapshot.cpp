@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <new>
 #include <string_view>
 #include <unordered_set>
 
@@ -10,6 +11,7 @@
 #include "buffer/errors.h"
 #include "buffer/snapshot_format.h"
 #include "buffer/testing.h"
+#include "common/absorb.h"
 #include "common/file.h"
 #include "core/data_folder.h"
 #include "core/globals.h"
@@ -149,21 +151,29 @@ void move_overflow_to_archive(buffer& b) {
 void save_snapshot(const buffer_list& list) {
   detail::ModuleState& state = detail::module_state();
   try {
-    const auto started = std::chrono::steady_clock::now();
-    const std::string bytes = encode_buffers_snapshot(list);
-    const std::chrono::duration<double, std::milli> took =
-        std::chrono::steady_clock::now() - started;
-    _log_buffer_spike("_mark_buffers_dirty.serialise", took.count());
-    std::function<void()> gate;
-    {
-      std::lock_guard lock(state.gate_mutex);
-      gate = state.write_gate;
-    }
-    if (gate) gate();
-    write_snapshot(snapshot_path(), bytes);
-  } catch (const std::exception&) {
-    // Not saved: the change stays pending for the next save or the exit flush.
+    // Not saved, a snapshot too large for memory included: the change stays pending for the
+    // next save or the exit flush.
+    common::absorb<std::exception, std::bad_alloc>(
+        [&] {
+          const auto started = std::chrono::steady_clock::now();
+          const std::string bytes = encode_buffers_snapshot(list);
+          const std::chrono::duration<double, std::milli> took =
+              std::chrono::steady_clock::now() - started;
+          _log_buffer_spike("_mark_buffers_dirty.serialise", took.count());
+          std::function<void()> gate;
+          {
+            std::lock_guard lock(state.gate_mutex);
+            gate = state.write_gate;
+          }
+          if (gate) gate();
+          write_snapshot(snapshot_path(), bytes);
+        },
+        [&state] { state.snapshot_dirty = true; });
+  } catch (...) {
+    // A programming error goes on to the thread's top; the next save still gets its turn.
     state.snapshot_dirty = true;
+    state.snapshot_saving = false;
+    throw;
   }
   state.snapshot_saving = false;
 }
@@ -183,7 +193,9 @@ void _mark_buffers_dirty() {
     // The save works on its own copy: the main thread goes on changing the live records.
     buffer_list copy = copy_buffer_list(buffers());
     detail::join_save_thread();
-    state.save_thread = std::thread([copy = std::move(copy)] { save_snapshot(copy); });
+    state.save_thread = std::thread([copy = std::move(copy)] {
+      common::run_thread_body("the buffer snapshot thread", [&copy] { save_snapshot(copy); });
+    });
   } catch (...) {
     // No save runs after all; leave the change pending instead of a save that never ends.
     state.snapshot_saving = false;
@@ -202,12 +214,12 @@ void _flush_buffers_on_exit() {
   detail::join_save_thread();
   if (!state.snapshot_dirty || state.snapshot_saving) return;
   if (!saving_enabled()) return;
-  try {
+  // Nothing more can be done at process end, for a snapshot too large for memory neither; a
+  // programming error goes on to the exit hooks, which report it.
+  common::absorb<std::exception, std::bad_alloc>([&state] {
     write_snapshot(snapshot_path(), encode_buffers_snapshot(buffers()));
     state.snapshot_dirty = false;
-  } catch (const std::exception&) {
-    // Nothing more can be done at process end.
-  }
+  });
 }
 
 void repair_buffer_timers() {

@@ -6,10 +6,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "buffer/record.h"
 #include "buffer_fixture.h"
+#include "core/errors.h"
+#include "core/speech.h"
 #include "translation/online.h"
 
 namespace {
@@ -17,6 +20,7 @@ namespace {
 namespace bf = ::buffer;
 using buffer_testing::BufferTest;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 class CommandsTest : public BufferTest {
@@ -194,6 +198,37 @@ TEST_F(CommandsTest, QuoteCancelledEmptyOrTranslated) {
       calls,
       ElementsAre("speak(No language selected for translation)",
                   "n.send_reliable(0, teammessage [line one\nline two]. Quoted message: item, 0)"));
+}
+
+// A failure of the translation or the send is dropped on the worker threads; a missing service
+// is a fault of the set-up and is not: the quote's caller gets it, and the translation thread,
+// which has no caller, tells it on standard error.
+TEST_F(CommandsTest, AMissingServiceOnAWorkerThreadIsNotDropped) {
+  bf::testing::set_online_translation(
+      [](const std::string&, const std::string&, const std::string& text) { return "[" + text + "]"; });
+  focus("team messages", {"item"});
+  reply("hi", true);
+  core::globals().sendsourcelang = "english";
+  core::globals().sendtargetlang = "german";
+  core::globals().n = nullptr;
+  EXPECT_THROW(bf::quote(), core::ServiceMissing);
+
+  bf::testing::set_online_translation(
+      [](const std::string&, const std::string&, const std::string&) -> std::optional<std::string> {
+        throw std::runtime_error("service down");
+      });
+  ::testing::internal::CaptureStderr();
+  bf::translate_buffer_item();
+  bf::join_translation_threads();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+  bf::testing::set_online_translation(
+      [](const std::string&, const std::string&, const std::string&) { return "hello"; });
+  core::install_speech(nullptr);
+  ::testing::internal::CaptureStderr();
+  bf::translate_buffer_item();
+  bf::join_translation_threads();
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("no speech"));
 }
 
 TEST_F(CommandsTest, TypedMarkerIsNotSent) {
