@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/absorb.h"
+
 namespace corvane {
 namespace {
 
@@ -18,11 +20,8 @@ ducking_scope::ducking_scope(core::Globals& state) {
 
 ducking_scope::~ducking_scope() {
   if (!active_) return;
-  try {
-    end();
-  } catch (...) {
-    // Only reached while a failure of the run unwinds: that failure is the one to report.
-  }
+  // Only reached while a failure of the run unwinds: that failure is the one to report.
+  common::absorb<common::AnyFailure>([this] { end(); });
 }
 
 void ducking_scope::refresh() {

@@ -1,9 +1,8 @@
 #include <exception>
-#include <new>
 #include <string>
 
+#include "common/absorb.h"
 #include "core/controller.h"
-#include "core/errors.h"
 #include "core/events.h"
 #include "core/globals.h"
 #include "core/network.h"
@@ -18,21 +17,6 @@ namespace {
 constexpr double WRAP_SHARE = 0.9;
 
 constexpr core::HatValue HAT_CENTRED{0, 0};
-
-// Runs a step whose failures the menu drops: the core's sends, fades and callbacks, whatever they
-// raise. Missing core services and exhausted memory are no failure of the step and still reach
-// the caller.
-template <typename Step>
-void dropping_failures(Step step) {
-  try {
-    step();
-  } catch (const core::ServiceMissing&) {
-    throw;
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception&) {
-  }
-}
 
 }  // namespace
 
@@ -59,7 +43,7 @@ void menu::cycle(int dir) {
           loading_more = true;
           // A lost request ends the move as an ordinary edge.
           bool sent = false;
-          dropping_failures([&] {
+          common::absorb<std::exception>([&] {
             core::send_reliable(0, "adminlog_load_more", 0);
             sent = true;
           });
@@ -127,7 +111,7 @@ void menu::speak_item() {
   const int index = position < 0 ? count + position : position;
   if (index < 0 || index >= count) return;
   const std::shared_ptr<menu_item> item = items[static_cast<std::size_t>(index)];
-  if (selection_callback) dropping_failures([&] { selection_callback(*this); });
+  if (selection_callback) common::absorb<std::exception>([&] { selection_callback(*this); });
   if (item->is_tts) {
     // Entries are stored translated; translating them again could change them.
     core::speak(return_speak_item(), {.pretranslated = true});
@@ -165,13 +149,15 @@ std::string menu::return_speak_item() {
 
 void menu::play(const std::string& snd) {
   // A lost request does not keep the sound from playing.
-  if (snd == "category") dropping_failures([] { core::send_reliable(0, "xplay category", 0); });
+  if (snd == "category")
+    common::absorb<std::exception>([] { core::send_reliable(0, "xplay category", 0); });
   if (!snd.empty() && !pan_sounds) pool->play_stationary(snd, false);
 }
 
 void menu::kill_music() {
   // A music that cannot fade stays as it is.
-  if (const auto& mus = core::globals().mus) dropping_failures([&] { mus->fade(false); });
+  if (const auto& mus = core::globals().mus)
+    common::absorb<std::exception>([&] { mus->fade(false); });
 }
 
 void waitjoyhat() {
