@@ -3,17 +3,15 @@
 #include <exception>
 #include <string>
 
+#include "common/absorb.h"
 #include "drifton/msound.h"
 
 namespace drifton {
 
 void _log_msound_spike(std::string_view name, double elapsed_ms) {
   if (!(elapsed_ms >= common::SPIKE_THRESHOLD_MS)) return;
-  try {
-    common::log_spike(name, elapsed_ms);
-  } catch (const std::exception&) {
-    // The log must never stop a sound.
-  }
+  // The log must never stop a sound.
+  common::absorb<std::exception>([&] { common::log_spike(name, elapsed_ms); });
 }
 
 namespace detail {
@@ -22,14 +20,13 @@ double log_span(std::string_view prefix, std::string_view suffix, double started
   const double ended_ms = clock_ms();
   const double elapsed_ms = ended_ms - started_ms;
   if (!(elapsed_ms >= common::SPIKE_THRESHOLD_MS)) return ended_ms;
-  try {
+  // As above: not even a failing name may stop a sound.
+  common::absorb<std::exception>([&] {
     std::string name;
     name.reserve(prefix.size() + suffix.size());
     name.append(prefix).append(suffix);
     _log_msound_spike(name, elapsed_ms);
-  } catch (const std::exception&) {
-    // As above: not even a failing name may stop a sound.
-  }
+  });
   return ended_ms;
 }
 

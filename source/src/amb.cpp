@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <exception>
-#include <new>
 #include <stdexcept>
 
+#include "common/absorb.h"
 #include "core/globals.h"
 #include "core/state/positional.h"
 
@@ -14,11 +14,8 @@ namespace detail {
 
 closing_sound::~closing_sound() {
   if (!sound_) return;
-  try {
-    sound_->close();
-  } catch (const std::exception&) {
-    // A region going away has nobody to tell.
-  }
+  // A region going away has nobody to tell.
+  common::absorb<common::AnyFailure>([this] { sound_->close(); });
 }
 
 namespace {
@@ -62,14 +59,12 @@ bool amb::is_in_range() const {
 namespace {
 
 bool sounding(core::SoundObject& loop) {
-  try {
-    core::SoundPlayer* player = loop.player();
-    return player != nullptr && player->playing();
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return common::absorb<std::exception>(
+      [&loop] {
+        core::SoundPlayer* player = loop.player();
+        return player != nullptr && player->playing();
+      },
+      [] { return false; });
 }
 
 }  // namespace
@@ -94,15 +89,12 @@ void amb::check() {
 
 void create_amb(double minx, double maxx, double miny, double maxy, double minz, double maxz,
                 const std::string& sound, double volume) {
-  try {
+  // The core creates regions as a map loads; one that fails must not stop the rest.
+  common::absorb<std::exception>([&] {
     auto region = std::make_shared<amb>(minx, maxx, miny, maxy, minz, maxz, sound, volume);
     core::globals().ambs.push_back(region);
     region->check();
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception&) {
-    // The core creates regions as a map loads; one that fails must not stop the rest.
-  }
+  });
 }
 
 }  // namespace source

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <new>
 #include <unordered_set>
 
+#include "common/absorb.h"
 #include "core/globals.h"
 #include "core/rotation.h"
 #include "shared_state.h"
@@ -15,15 +15,12 @@ namespace {
 
 // Writes the record's volume to the object behind its pool sound; this never fails.
 void write_volume(core::SoundPoolObject& pool, const source& record) {
-  try {
+  // A sound without an object, or one that refuses the volume, still plays.
+  common::absorb<std::exception>([&pool, &record] {
     if (core::SoundObject* handle = pool.handle(record.source_sound)) {
       handle->set_volume(record.volume);
     }
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception&) {
-    // A sound without an object, or one that refuses the volume, still plays.
-  }
+  });
 }
 
 // Pauses the sound when the corner is far; otherwise drops the pause mark and lets it play.
@@ -80,12 +77,9 @@ source::source(double source_lx, double source_rx, double source_miny, double so
     pool->update_sound_range_3d(source_sound, 0, rx - lx, 0, maxy - miny, 0, maxz - minz,
                                 range_theta);
   } catch (...) {
-    // No list will hold this source, so nothing else would ever stop its sound.
-    try {
-      pool->destroy_sound(source_sound);
-    } catch (const std::exception&) {
-      // The first failure is the one to report.
-    }
+    // No list will hold this source, so nothing else would ever stop its sound. The first
+    // failure is the one to report.
+    common::absorb<common::AnyFailure>([&] { pool->destroy_sound(source_sound); });
     throw;
   }
 }

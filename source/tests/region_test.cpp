@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/globals.h"
 #include "core/sound.h"
 #include "positional_test_support.h"
@@ -207,9 +208,9 @@ TEST_F(RegionTest, CreateAmbSwallowsFailures) {
   source::create_amb(0, 10, -5, 5, -5, 5, "wind.ogg", 0);
   EXPECT_EQ(core::globals().ambs.size(), 1u);
 
-  // No sound layer at all.
+  // No sound layer at all is a broken set-up, no failure of the region: it reaches the caller.
   core::install_sound_layer(nullptr);
-  source::create_amb(0, 10, -5, 5, -5, 5, "wind.ogg", 0);
+  EXPECT_THROW(source::create_amb(0, 10, -5, 5, -5, 5, "wind.ogg", 0), core::ServiceMissing);
   EXPECT_EQ(core::globals().ambs.size(), 1u);
 }
 
