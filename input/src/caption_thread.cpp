@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "common/absorb.h"
 #include "core/globals.h"
 #include "core/window.h"
 #include "input/prompt.h"
@@ -91,11 +92,8 @@ CaptionThreads& caption_threads() {
 }  // namespace
 
 void control_window_title() {
-  try {
-    caption_threads().poll();
-  } catch (...) {
-    // A thread's failure has nowhere to go but std::terminate; the caption is simply not queued.
-  }
+  // The thread's top: a failure is told on standard error and the caption is not queued.
+  common::run_thread_body("the prompt's caption thread", [] { caption_threads().poll(); });
 }
 
 void stop_caption_thread() { caption_threads().stop(); }

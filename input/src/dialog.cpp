@@ -6,6 +6,7 @@
 
 #include "assistive_name.h"
 #include "caption_thread.h"
+#include "common/absorb.h"
 #include "core/globals.h"
 #include "failures.h"
 #include "game_window.h"
@@ -167,27 +168,21 @@ void CustomTextInputDialog::close(bool take_text) {
     entered_text.clear();
   }
 
-  try {
+  run_guarded([&] {
     detail::set_game_window_caption(detail::PROMPT_CAPTION);
     prompt_platform().set_focus(game_window_handle());
-  } catch (const std::exception& failure) {
-    if (detail::must_reach_caller(failure)) fail(std::current_exception());
-  }
+  });
 
   // The handlers stay bound until this prompt goes away: the toolkit may still be walking them
   // for the event that closed it.
-  try {
+  run_guarded([&] {
     retire(windows.text_ctrl);
     windows.text_ctrl = nullptr;
-  } catch (const std::exception& failure) {
-    if (detail::must_reach_caller(failure)) fail(std::current_exception());
-  }
-  try {
+  });
+  run_guarded([&] {
     retire(windows.label);
     windows.label = nullptr;
-  } catch (const std::exception& failure) {
-    if (detail::must_reach_caller(failure)) fail(std::current_exception());
-  }
+  });
 
   state.keys_held.clear();
   if (loop_running && windows.app != nullptr) {
@@ -199,9 +194,7 @@ void CustomTextInputDialog::close(bool take_text) {
 
 void CustomTextInputDialog::run_guarded(const std::function<void()>& body) noexcept {
   try {
-    body();
-  } catch (const std::exception& failure) {
-    if (detail::must_reach_caller(failure)) fail(std::current_exception());
+    detail::drop_feedback_failure(body);
   } catch (...) {
     fail(std::current_exception());
   }
@@ -209,11 +202,8 @@ void CustomTextInputDialog::run_guarded(const std::function<void()>& body) noexc
 
 void CustomTextInputDialog::fail(std::exception_ptr failure) noexcept {
   if (!failure_) failure_ = std::move(failure);
-  try {
-    on_cancel();
-  } catch (...) {
-    // The first failure is the one get_input raises; closing as far as it goes is all we can do.
-  }
+  // The first failure is the one get_input raises; closing as far as it goes is all we can do.
+  common::absorb<common::AnyFailure>([this] { on_cancel(); });
 }
 
 }  // namespace input

@@ -6,25 +6,15 @@
 // feedback failure: the prompt keeps it, closes, and get_input raises it after cleaning up.
 
 #include <exception>
-#include <new>
 
-#include "core/service_slot.h"
+#include "common/absorb.h"
 
 namespace input::detail {
 
-inline bool must_reach_caller(const std::exception& failure) {
-  return dynamic_cast<const core::ServiceMissing*>(&failure) != nullptr ||
-         dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
-}
-
-// Runs one feedback step; its ordinary failures are dropped.
+// Runs one feedback step; its failures are dropped, and what is none passes on.
 template <typename Step>
 void drop_feedback_failure(Step&& step) {
-  try {
-    step();
-  } catch (const std::exception& failure) {
-    if (must_reach_caller(failure)) throw;
-  }
+  common::absorb<std::exception>(step);
 }
 
 }  // namespace input::detail

@@ -127,9 +127,8 @@ void CustomTextInputDialog::debug_focus() {
     PromptPlatform& platform = prompt_platform();
     seen = FocusTriple{platform.foreground_window(), platform.focus_window(),
                        platform.handle_of(*control)};
-  } catch (const std::runtime_error& failure) {
+  } catch (const std::runtime_error&) {
     // A control that went away under the toolkit; the next check reads again.
-    if (detail::must_reach_caller(failure)) throw;
     return;
   }
   if (last_focus_debug != seen) {

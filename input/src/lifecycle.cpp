@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "caption_thread.h"
+#include "common/absorb.h"
 #include "core/events.h"
 #include "core/game_loop.h"
 #include "core/globals.h"
@@ -56,12 +57,10 @@ class PromptExit {
   ~PromptExit() {
     if (prompt_ != nullptr && slot_ == prompt_) slot_ = nullptr;
     if (duck_active_) {
-      try {
-        call_ducking(core::globals().end_youtube_ducking, "end_youtube_ducking");
-      } catch (...) {
-        // Already leaving with a failure of its own, or ending the ducking failed: nothing else
-        // to give it back with.
-      }
+      // Already leaving with a failure of its own, or ending the ducking failed: nothing else
+      // to give it back with.
+      common::absorb<common::AnyFailure>(
+          [] { call_ducking(core::globals().end_youtube_ducking, "end_youtube_ducking"); });
     }
   }
   PromptExit(const PromptExit&) = delete;

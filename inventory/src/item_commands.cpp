@@ -1,11 +1,11 @@
 #include "inventory/item_commands.h"
 
-#include <exception>
-#include <new>
-#include <string>
-
 #include <unicode/uchar.h>
 
+#include <exception>
+#include <string>
+
+#include "common/absorb.h"
 #include "common/utf8.h"
 #include "core/network.h"
 #include "core/sound.h"
@@ -53,42 +53,35 @@ std::optional<std::string> focused_item() {
 }
 
 void set_favourite(std::string core::InventoryState::*slot) {
-  try {
+  // A failure leaves the slot as it is; the preferences are written all the same.
+  common::absorb<std::exception>([slot] {
     core::InventoryState& s = detail::state();
-    if (!s.inv.empty()) {
-      if (const std::optional<std::string> item = focused_item()) {
-        if (s.*slot == *item) {
-          core::speak("This item is already your favorite item. Please select another item");
-        } else {
-          s.*slot = *item;
-          core::speak(*item + " item Added as your favorite item.");
-          auto pool = core::globals().p;
-          if (!pool) throw core::ServiceMissing("sound pool p");
-          pool->play_stationary("misc53.ogg", false);
-        }
-      }
+    if (s.inv.empty()) return;
+    const std::optional<std::string> item = focused_item();
+    if (!item) return;
+    if (s.*slot == *item) {
+      core::speak("This item is already your favorite item. Please select another item");
+      return;
     }
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception&) {
-    // The slot stays as it is; the preferences are written all the same.
-  }
+    s.*slot = *item;
+    core::speak(*item + " item Added as your favorite item.");
+    auto pool = core::globals().p;
+    if (!pool) throw core::ServiceMissing("sound pool p");
+    pool->play_stationary("misc53.ogg", false);
+  });
   core::writeprefs();
 }
 
 }  // namespace
 
 void useitem() {
-  try {
+  // Using an item is a request to the server; a failed one is not reported.
+  common::absorb<std::exception>([] {
     if (detail::state().inv.empty()) return;
     if (const std::optional<std::string> item = focused_item()) {
       core::send_reliable(0, "useitem " + *item, 0);
     }
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception&) {
-    // Using an item is a request to the server; a failed one is not reported.
-  }
+  });
 }
 
 void set_favoriitem() { set_favourite(&core::InventoryState::favoriitem); }

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <exception>
-#include <new>
 #include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "common/absorb.h"
+#include "core/errors.h"
 #include "core/speech.h"
 #include "inventory/saved_order.h"
 #include "inventory/selection.h"
@@ -20,13 +21,9 @@ namespace {
 void announce_move(const std::string& text) {
   core::speak(text);
   detail::play_category_sound();
-  try {
-    detail::send_category_command();
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception&) {
-    // The category sound number is cosmetic for the server.
-  }
+  // The category sound number is cosmetic for the server: no failure of the send, a missing
+  // network object included, stops the move.
+  common::absorb<std::exception, core::ServiceMissing>(detail::send_category_command);
   save_inventory_order();
 }
 
@@ -156,8 +153,9 @@ bool move_selected_inventory_items_to_current() {
     // The block takes the place of the first selected item.
     insertion = split.selected_positions.front();
   } else {
-    auto in_rest = std::find_if(split.rest.begin(), split.rest.end(),
-                                [&](const core::ItemEntry& entry) { return entry.first == target; });
+    auto in_rest =
+        std::find_if(split.rest.begin(), split.rest.end(),
+                     [&](const core::ItemEntry& entry) { return entry.first == target; });
     insertion = static_cast<std::size_t>(in_rest - split.rest.begin());
   }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <new>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <unordered_set>
 
+#include "common/absorb.h"
 #include "common/utf8.h"
 #include "state.h"
 
@@ -296,22 +296,21 @@ std::string _inventory_order_pref_key() {
 }
 
 std::vector<std::string> _load_saved_inventory_order() {
-  try {
-    std::shared_ptr<core::SettingsStore> sd = detail::state().sd;
-    if (!sd) return {};
-    const std::string key = _inventory_order_pref_key();
-    if (!sd->exists(key)) return {};
-    return detail::read_saved_order_text(sd->read(key));
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception&) {
-    // A missing, failing or garbled store only costs the player's order.
-    return {};
-  }
+  // A missing, failing or garbled store only costs the player's order.
+  return common::absorb<std::exception>(
+      []() -> std::vector<std::string> {
+        std::shared_ptr<core::SettingsStore> sd = detail::state().sd;
+        if (!sd) return {};
+        const std::string key = _inventory_order_pref_key();
+        if (!sd->exists(key)) return {};
+        return detail::read_saved_order_text(sd->read(key));
+      },
+      [] { return std::vector<std::string>(); });
 }
 
 void save_inventory_order() {
-  try {
+  // Saving the order is a convenience; the move it follows has already happened.
+  common::absorb<std::exception>([] {
     std::shared_ptr<core::SettingsStore> sd = detail::state().sd;
     if (!sd) return;
     const core::ItemMap& inv = detail::state().inv;
@@ -320,11 +319,7 @@ void save_inventory_order() {
         detail::merge_orders(inv.names(), _load_saved_inventory_order());
     sd->add(_inventory_order_pref_key(), detail::saved_order_json(merged));
     sd->save();
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception&) {
-    // Saving the order is a convenience; the move it follows has already happened.
-  }
+  });
 }
 
 }  // namespace inventory

@@ -1,6 +1,11 @@
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
+#include "core/errors.h"
+#include "core/speech.h"
 #include "inventory_fixture.h"
 
 namespace inventory::testing {
@@ -8,6 +13,13 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+
+class FailingSpeech : public core::Speech {
+ public:
+  void speak(const std::string&, const core::SpeakOptions&) override {
+    throw std::runtime_error("the speech engine stopped");
+  }
+};
 
 class ItemCommandsTest : public InventoryTest {
  protected:
@@ -81,9 +93,14 @@ TEST_F(ItemCommandsTest, FavouriteWithoutAFocusedItemOnlyWritesPreferences) {
   // A failing speech leaves the slot stored and still writes the preferences.
   hold(letters("AB"));
   state().invpos = 1;
-  core::install_speech(nullptr);
+  core::install_speech(std::make_shared<FailingSpeech>());
   set_favoriitem();
   EXPECT_EQ(state().favoriitem, "B");
+  EXPECT_EQ(core.writeprefs_calls(), 3);
+  // No speech at all is a broken set-up, no failure of the command: it reaches the caller.
+  core::install_speech(nullptr);
+  EXPECT_THROW(set_favoriitem2(), core::ServiceMissing);
+  EXPECT_EQ(state().favoriitem2, "B");
   EXPECT_EQ(core.writeprefs_calls(), 3);
 }
 
