@@ -1,10 +1,14 @@
 // Loading the language file through the game core's cipher and file operations.
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 
+#include "common/absorb.h"
 #include "core/cipher.h"
+#include "core/errors.h"
 #include "core/files.h"
 #include "core/globals.h"
 #include "translation/repair.h"
@@ -34,19 +38,21 @@ std::shared_ptr<const std::string> load_language_file() {
   const std::string path = "lang/" + lang + ".lng";
   const std::string key = state.langkey.get();
 
-  // Each step absorbs its own failure. The file is rewritten or enciphered only when it is
-  // known to hold plain content: enciphering a file that failed to decipher (another key,
-  // damage) would wrap it in a second layer, and it could never be read again.
-  bool holds_plain_content = false;
-  try {
-    core::file_decrypt(path, key);
-    holds_plain_content = true;
-  } catch (const core::NotEnciphered&) {
-    holds_plain_content = true;
-  } catch (...) {
-  }
+  // Each step absorbs its own failure, whatever the file, the cipher or the repair raise, a file
+  // too large for memory included; a missing service is a broken set-up and reaches the caller.
+  // The file is rewritten or enciphered only when it is known to hold plain content:
+  // enciphering a file that failed to decipher (another key, damage) would wrap it in a second
+  // layer, and it could never be read again.
+  const bool holds_plain_content = common::absorb<std::exception, std::bad_alloc>(
+      [&] {
+        core::file_decrypt(path, key);
+        return true;
+      },
+      [](const std::exception& failure) {
+        return dynamic_cast<const core::NotEnciphered*>(&failure) != nullptr;
+      });
 
-  try {
+  common::absorb<std::exception, std::bad_alloc>([&] {
     std::string raw_language_data = core::file_get_contents(path, "r", "utf-8");
     // A language file is large: the text read is kept as it is unless it needs repair.
     std::optional<std::string> repaired = repaired_if_mis_read(raw_language_data);
@@ -56,14 +62,10 @@ std::shared_ptr<const std::string> load_language_file() {
     state.lngdata.store(text);
     loaded = text;
     if (holds_plain_content && was_repaired) core::file_put_contents(path, *text);
-  } catch (...) {
-  }
+  });
 
   if (holds_plain_content) {
-    try {
-      core::file_encrypt(path, key);
-    } catch (...) {
-    }
+    common::absorb<std::exception, std::bad_alloc>([&] { core::file_encrypt(path, key); });
   }
   return loaded;
 }

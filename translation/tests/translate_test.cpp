@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/cipher.h"
+#include "core/errors.h"
+#include "core/files.h"
 #include "core/globals.h"
 #include "translation_test_support.h"
 
@@ -128,6 +131,17 @@ TEST_F(TranslationTest, FailedEncipheringLeavesThePlainFileAndTheLoadStands) {
   forget_language();
   EXPECT_EQ(translate("Hello"), "Hola");  // the plain file loads again and is enciphered now
   EXPECT_EQ(stored_file(), core::testing::fake_enciphered("Hello=Hola\n", KEY));
+}
+
+// The load absorbs what the file and the cipher raise, not a core without them: that is a broken
+// set-up, which reaches the caller instead of leaving every text untranslated without a word.
+TEST_F(TranslationTest, AMissingFileOrCipherServiceReachesTheCaller) {
+  set_language_file("Hello=Hola\n");
+  core::install_cipher_service(nullptr);
+  EXPECT_THROW(translate("Hello"), core::ServiceMissing);
+  core::testing::install_fake_cipher(files_);
+  core::install_file_service(nullptr);
+  EXPECT_THROW(translate("Hello"), core::ServiceMissing);
 }
 
 TEST_F(TranslationTest, FileThatDoesNotDecipherIsNeverEncipheredAgain) {

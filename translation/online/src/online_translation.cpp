@@ -1,5 +1,9 @@
 #include <exception>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "common/absorb.h"
 #include "mymemory_client.h"
 #include "online_internal.h"
 
@@ -46,35 +50,50 @@ LanguageMapPtr _get_fallback_language_map() {
 }
 
 std::optional<std::string> _try_primary(const std::string& source_language,
-                                        const std::string& destination_language, const std::string& text,
-                                        int retries) {
+                                        const std::string& destination_language,
+                                        const std::string& text, int retries) {
   for (int attempt = 0; attempt < retries; ++attempt) {
-    try {
-      const LanguageMapPtr map = _get_language_map();
-      const std::string* source_code = map->find(source_language);
-      const std::string* target_code = map->find(destination_language);
-      if (source_code == nullptr || target_code == nullptr) return std::nullopt;
-      return _translate_primary(*source_code, *target_code, text);
-    } catch (const std::exception&) {
-      _language_map_cache_invalidate_on_error();
-    }
+    // Any failure of the exchange or of its reply is worth another attempt.
+    std::optional<std::string> answer;
+    const bool answered = common::absorb<std::exception>(
+        [&] {
+          const LanguageMapPtr map = _get_language_map();
+          const std::string* source_code = map->find(source_language);
+          const std::string* target_code = map->find(destination_language);
+          if (source_code != nullptr && target_code != nullptr) {
+            answer = _translate_primary(*source_code, *target_code, text);
+          }
+          return true;
+        },
+        [] {
+          _language_map_cache_invalidate_on_error();
+          return false;
+        });
+    if (answered) return answer;
   }
   return std::string(TRANSLATE_SERVICE_ERROR);
 }
 
 std::optional<std::string> _try_fallback(const std::string& source_language,
-                                         const std::string& destination_language, const std::string& text,
-                                         int retries) {
+                                         const std::string& destination_language,
+                                         const std::string& text, int retries) {
   for (int attempt = 0; attempt < retries; ++attempt) {
-    try {
-      const LanguageMapPtr map = _get_fallback_language_map();
-      const std::string* source_code = map->find(source_language);
-      const std::string* target_code = map->find(destination_language);
-      if (source_code == nullptr || target_code == nullptr) return std::nullopt;
-      return fallback_client()->translate_between(*source_code, *target_code, text);
-    } catch (const std::exception&) {
-      _fallback_language_map_cache_invalidate_on_error();
-    }
+    std::optional<std::string> answer;
+    const bool answered = common::absorb<std::exception>(
+        [&] {
+          const LanguageMapPtr map = _get_fallback_language_map();
+          const std::string* source_code = map->find(source_language);
+          const std::string* target_code = map->find(destination_language);
+          if (source_code != nullptr && target_code != nullptr) {
+            answer = fallback_client()->translate_between(*source_code, *target_code, text);
+          }
+          return true;
+        },
+        [] {
+          _fallback_language_map_cache_invalidate_on_error();
+          return false;
+        });
+    if (answered) return answer;
   }
   return std::string(TRANSLATE_SERVICE_ERROR);
 }
@@ -89,11 +108,8 @@ std::optional<std::string> google_translate(const std::string& source_language,
 }
 
 std::vector<std::string> google_get_translation_languages() {
-  try {
-    return _get_language_map()->names;
-  } catch (const std::exception&) {
-    return {};
-  }
+  return common::absorb<std::exception>([] { return _get_language_map()->names; },
+                                        [] { return std::vector<std::string>(); });
 }
 
 }  // namespace translation
