@@ -121,4 +121,24 @@ TEST(Absorb, AFailureOfOnFailureItselfReachesTheCaller) {
                std::runtime_error);
 }
 
+TEST(RunThreadBody, WhatTheBodyLetsThroughIsToldOnStandardErrorAndEndsOnlyTheBody) {
+  const struct {
+    const char* raised;
+    std::function<void()> body;
+    const char* told;
+  } cases[] = {
+      {"nothing", [] {}, ""},
+      {"a programming error", [] { throw NoService(); },
+       "saver thread ended by a failure: no service\n"},
+      {"no standard type", [] { throw NoStandardType(); },
+       "saver thread ended by a failure of no standard type\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.raised);
+    testing::internal::CaptureStderr();
+    common::run_thread_body("saver thread", c.body);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told);
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "common/absorb.h"
 #include "common/utf8.h"
 
 namespace startup {
@@ -54,13 +55,16 @@ void cleanup_leftover_processes(ProcessTable& table, const std::filesystem::path
   LeftoverRule rule;
   rule.target_names = target_names;
   rule.folder_case = system_folder_case();
-  try {
-    processes = table.list();
-    own_id = table.own_id();
-    rule.user = table.current_user();
-  } catch (const std::exception&) {
-    return;  // no usable process table: start-up goes on
-  }
+  // No usable process table: start-up goes on.
+  const bool listed = common::absorb<std::exception>(
+      [&] {
+        processes = table.list();
+        own_id = table.own_id();
+        rule.user = table.current_user();
+        return true;
+      },
+      [] { return false; });
+  if (!listed) return;
   try {
     // UTF-8 like every text of the table, on Windows too.
     const std::u8string absolute = std::filesystem::absolute(working_folder).u8string();
@@ -70,23 +74,17 @@ void cleanup_leftover_processes(ProcessTable& table, const std::filesystem::path
   }
   for (const ProcessInfo& process : processes) {
     if (process.id == own_id || !is_leftover_target(process, rule)) continue;
-    try {
-      end_process(table, process.id);
-    } catch (const std::exception&) {
-      // One process's failure never stops the others.
-    }
+    // One process's failure never stops the others.
+    common::absorb<std::exception>([&] { end_process(table, process.id); });
   }
 }
 
 void cleanup_leftover_processes(const std::filesystem::path& working_folder,
                                 const std::vector<std::string>& target_names) {
-  std::unique_ptr<ProcessTable> table;
-  try {
-    table = system_process_table();
-  } catch (const std::exception&) {
-    return;  // no process table on this system: start-up goes on
-  }
-  cleanup_leftover_processes(*table, working_folder, target_names);
+  // No process table on this system: start-up goes on.
+  const std::unique_ptr<ProcessTable> table = common::absorb<std::exception>(
+      system_process_table, [] { return std::unique_ptr<ProcessTable>(); });
+  if (table) cleanup_leftover_processes(*table, working_folder, target_names);
 }
 
 }  // namespace startup

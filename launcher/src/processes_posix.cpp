@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "startup/processes.h"
@@ -87,8 +88,8 @@ class ProcTable : public ProcessTable {
       ProcessInfo process;
       try {
         process.id = std::stol(name);
-      } catch (const std::exception&) {
-        continue;
+      } catch (const std::out_of_range&) {
+        continue;  // digits only, but too many for a process id
       }
       if (is_gone(process.id)) continue;
       const std::vector<std::string> command =

@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 
+#include "common/absorb.h"
 #include "core/core_modules.h"
 #include "core/exit_hooks.h"
 #include "startup/internal_folder.h"
@@ -42,17 +43,23 @@ StartupSettings default_settings() {
 }
 
 void _on_game_exit() {
-  try {
-    if (!override_store) return;
-    if (override_store->bind<core::operations::has_pending_overrides>()()) {
-      override_store->bind<core::operations::pack_overrides_to_sounds1>()();
+  // The hook never fails. A failure of whatever kind is dropped without a word: the next start
+  // simply finds no pending archive. The core may raise anything; one of no standard type is
+  // noted.
+  struct DropFailure {
+    void operator()(const std::exception&) const {}
+    void operator()() const {
+      std::fprintf(stderr, "tarnwick: writing the sound overrides failed with an unknown error\n");
     }
-  } catch (const std::exception&) {
-    // The next start simply finds no pending archive.
-  } catch (...) {
-    // Raised by the core, which may raise anything: the hook still never fails.
-    std::fprintf(stderr, "tarnwick: writing the sound overrides failed with an unknown error\n");
-  }
+  };
+  common::absorb<common::AnyFailure>(
+      [] {
+        if (!override_store) return;
+        if (override_store->bind<core::operations::has_pending_overrides>()()) {
+          override_store->bind<core::operations::pack_overrides_to_sounds1>()();
+        }
+      },
+      DropFailure{});
 }
 
 void run(const StartupSettings& settings) {

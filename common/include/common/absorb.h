@@ -20,7 +20,12 @@
 // for places nothing may leave (a destructor, a clean-up while another failure is on its way)
 // and for steps the game lets fail with anything; its `on_failure` must also take no argument,
 // which it gets for a failure of no standard type.
+//
+// run_thread_body is the top of a thread of our own: what its body does not absorb has no caller
+// to reach, and std::terminate would skip the exit hooks that keep the player's data, so it is
+// written to standard error with the thread's name and the thread ends.
 
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <new>
@@ -56,6 +61,17 @@ bool covers(const std::exception& failure) {
     return true;
   }
 }
+
+// Tells standard error what ended a thread.
+struct ThreadFailureReport {
+  const char* thread;
+  void operator()(const std::exception& failure) const noexcept {
+    std::fprintf(stderr, "%s ended by a failure: %s\n", thread, failure.what());
+  }
+  void operator()() const noexcept {
+    std::fprintf(stderr, "%s ended by a failure of no standard type\n", thread);
+  }
+};
 
 template <typename Result, typename OnFailure, typename... Failure>
 Result give(OnFailure& on_failure, const Failure&... failure) {
@@ -93,6 +109,11 @@ std::invoke_result_t<Step&> absorb(Step&& step, OnFailure&& on_failure = {}) {
       throw;
     }
   }
+}
+
+template <typename Body>
+void run_thread_body(const char* thread, Body&& body) noexcept {
+  absorb<AnyFailure>(body, detail::ThreadFailureReport{thread});
 }
 
 }  // namespace common
