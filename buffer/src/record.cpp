@@ -49,7 +49,7 @@ void prune_removed(Container& container, const std::vector<std::string>& removed
 // Drops every entry whose id the list does not hold.
 void sweep_unlisted(buffer& b) {
   const std::unordered_set<std::string_view> live(b.item_ids.begin(), b.item_ids.end());
-  std::erase_if(b.item_timers, [&](const auto& entry) { return !live.count(entry.first); });
+  erase_if(b.item_timers, [&](const auto& entry) { return !live.count(entry.first); });
   std::erase_if(b.item_no_age, [&](const std::string& id) { return !live.count(id); });
   b.ages_hold_listed_ids_only = true;
 }

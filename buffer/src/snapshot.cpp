@@ -81,7 +81,7 @@ archive_record live_record(const buffer& b, std::size_t i, double now) {
   archive_record record;
   const std::string id = i < b.item_ids.size() ? b.item_ids[i] : randomstring();
   record["id"] = id;
-  record["text"] = b.items[i];
+  record["text"] = b.items[i].str();
   const auto timer = b.item_timers.find(id);
   if (timer != b.item_timers.end() && _is_valid_timer(timer->second)) {
     record["created_at"] = now - static_cast<double>(timer->second->elapsed()) / 1000.0;

@@ -109,7 +109,7 @@ void encode_buffer(Writer& out, const buffer& b, std::int64_t now_unix_ms) {
   out.u8(b.muted ? 1 : 0);
   out.str(b.name);
   out.count(b.items.size());
-  for (const std::string& item : b.items) out.str(item);
+  for (const item_text& item : b.items) out.str(item);
   out.count(b.item_ids.size());
   for (const std::string& id : b.item_ids) out.str(id);
   out.u8(b.focused_item_id ? 1 : 0);

@@ -183,6 +183,17 @@ std::string one_line_body(std::int64_t saved_at, std::int64_t loaded_end) {
   return body;
 }
 
+TEST_F(SnapshotTest, EncodingWritesTheStoredLayout) {
+  bf::buffer b("b");
+  b.items.push_back("x");
+  b.item_ids.push_back("i");
+  b.item_timers["i"] = core::timer();
+  b.item_timers["i"]->force(1000);
+  b.archive_loaded_end = 7;
+  const bf::buffer_list list{std::make_shared<bf::buffer>(b)};
+  EXPECT_EQ(bf::encode_buffers_snapshot(list), with_body(one_line_body(core::unix_ms(), 7)));
+}
+
 TEST_F(SnapshotTest, NumbersNoRealBufferHoldsAreReadAsDamaged) {
   constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
   constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();

@@ -10,7 +10,8 @@
 // refuses.
 //
 // The game core keeps the records in `buffers` of the shared game state as core::BufferRecord,
-// a type it only declares: this module defines it, and names it buffer::buffer.
+// a type it only declares: this module defines it, and names it buffer::buffer. A copy of a
+// record shares its item texts and copies its timers flat, so copying every record stays cheap.
 //
 // All of this runs on the thread on which the game core calls the buffers.
 
@@ -21,23 +22,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "buffer/item_text.h"
+#include "buffer/item_timer_map.h"
 #include "common/export.h"
 #include "core/state/buffers.h"
 #include "core/timer.h"
 
 TARNWICK_EXPORT_BEGIN
-namespace buffer {
-
-// An age timer as a buffer holds it: a usable core timer, or nothing for a stored value that
-// is not one.
-using item_timer = std::optional<core::timer>;
-
-}  // namespace buffer
-
 struct core::BufferRecord {
   explicit BufferRecord(std::string n);
 
@@ -45,10 +39,10 @@ struct core::BufferRecord {
   bool muted = false;
   std::string name;
   // Oldest first. Double-ended: the trim drops at the front, paging prepends.
-  std::deque<std::string> items;
+  std::deque<buffer::item_text> items;
   std::deque<std::string> item_ids;
   std::optional<std::string> focused_item_id;
-  std::unordered_map<std::string, buffer::item_timer> item_timers;
+  buffer::item_timer_map item_timers;
   std::unordered_set<std::string> item_no_age;
   std::int64_t archive_loaded_end = -1;
   bool no_older_messages = false;

@@ -38,7 +38,8 @@ std::string snapshot_path();
 // for a damaged one.
 std::optional<buffer_list> load_buffers_snapshot();
 
-// A deep copy: the records and their items, ids and timers.
+// A copy of every record, taken on the main thread for the background save: ids and timers are
+// copied, the item texts (which never change) are shared with the live records.
 buffer_list copy_buffer_list(const buffer_list& list);
 
 }  // namespace buffer
