@@ -2,4 +2,4 @@
 # file appends, and the snapshot's copy, encoding and write.
 tarnwick_add_bench(buffer_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/buffer_bench.cpp
-  LINKS tarnwick::buffer tarnwick::core_standin)
+  LINKS tarnwick::buffer_objects tarnwick::buffer_testing tarnwick::core_standin_files)

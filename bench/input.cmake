@@ -7,9 +7,8 @@ if(TARGET input)
     LINKS tarnwick::input_toolkit tarnwick::input_testing tarnwick::core_api)
   # The first prompt loads the input module as the game does, and the module its toolkit library.
   add_executable(input_first_prompt ${CMAKE_CURRENT_LIST_DIR}/input_first_prompt.cpp)
-  target_link_libraries(input_first_prompt PRIVATE tarnwick::module_loader tarnwick::core_api)
-  target_include_directories(input_first_prompt PRIVATE
-    $<TARGET_PROPERTY:input,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_link_libraries(input_first_prompt PRIVATE tarnwick::module_loader tarnwick::core_api
+    tarnwick::input_operations)
   add_dependencies(input_first_prompt input input_toolkit)
   add_dependencies(input_bench input_first_prompt)
 endif()

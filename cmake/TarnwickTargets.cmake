@@ -19,9 +19,13 @@ endmacro()
 # Public headers sit in include/ (public), private ones in src/. A shared library exports only
 # what its public headers wrap in TARNWICK_EXPORT_BEGIN/END (common/export.h); the rest stays
 # hidden. MODULE marks a loadable module (a shared library with an entry point, found by the
-# launcher as lib<name>.so); any other shared library's file is libtarnwick_<name>.so. Tests
-# link the library directly; their own folder's src/ is on their include path, no other
-# folder's is. The alias tarnwick::<name> names the target everywhere else.
+# launcher as lib<name>.so); any other shared library's file is libtarnwick_<name>.so. A
+# module's sources build once, as the object library <name>_objects, which both the module and
+# its tests link: the tests reach what the module keeps hidden, so the module exports only its
+# entry and what other folders call. A module also gets <name>_operations, its include path
+# alone, for callers that bind it at run time by its declared operations. Other libraries' tests
+# link the library itself. Tests have their own folder's src/ on their include path, no other
+# folder's. The alias tarnwick::<name> names each target everywhere else.
 function(tarnwick_add_library name)
   cmake_parse_arguments(ARG "MODULE;STATIC;OBJECT" ""
     "SOURCES;PUBLIC;PRIVATE;TESTS;TEST_LINKS;TEST_ENVIRONMENT" ${ARGN})
@@ -30,27 +34,42 @@ function(tarnwick_add_library name)
     _tarnwick_platform_files(ARG_SOURCES)
   endif()
   _tarnwick_platform_files(ARG_TESTS)
-  if(ARG_STATIC)
-    add_library(${name} STATIC ${ARG_SOURCES})
-  elseif(ARG_OBJECT)
-    add_library(${name} OBJECT ${ARG_SOURCES})
+  if(ARG_MODULE)
+    set(code ${name}_objects)
+    add_library(${code} OBJECT ${ARG_SOURCES})
+    add_library(tarnwick::${code} ALIAS ${code})
+    add_library(${name} SHARED)
+    target_link_libraries(${name} PUBLIC ${code})
+    add_library(${name}_operations INTERFACE)
+    add_library(tarnwick::${name}_operations ALIAS ${name}_operations)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+      target_include_directories(${name}_operations INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    endif()
   else()
-    add_library(${name} SHARED ${ARG_SOURCES})
+    set(code ${name})
+    if(ARG_STATIC)
+      add_library(${name} STATIC ${ARG_SOURCES})
+    elseif(ARG_OBJECT)
+      add_library(${name} OBJECT ${ARG_SOURCES})
+    else()
+      add_library(${name} SHARED ${ARG_SOURCES})
+    endif()
   endif()
   add_library(tarnwick::${name} ALIAS ${name})
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_include_directories(${code} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   endif()
-  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
-  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${code} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${code} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  set_target_properties(${name} ${code} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   if(NOT ARG_MODULE AND NOT name MATCHES "^tarnwick_")
     set_target_properties(${name} PROPERTIES OUTPUT_NAME tarnwick_${name})
   endif()
   if(ARG_TESTS)
     tarnwick_add_test(${name}_tests
       SOURCES ${ARG_TESTS}
-      LINKS ${name} ${ARG_TEST_LINKS}
+      LINKS ${code} ${ARG_TEST_LINKS}
       ENVIRONMENT ${ARG_TEST_ENVIRONMENT})
     target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
     if(ARG_MODULE)

@@ -4,11 +4,11 @@
 #include "buffer/operations.h"
 #include "buffer/record.h"
 #include "buffer/snapshot.h"
-#include "buffer/testing.h"
 #include "common/module.h"
 #include "core/exit_hooks.h"
 #include "core/globals.h"
 #include "loader/module_loader.h"
+#include "module_state.h"
 
 TARNWICK_MODULE_DECLARE(translation);
 
@@ -44,7 +44,7 @@ TARNWICK_MODULE_ENTRY(buffer) {
   // is bound when a reply is first asked for.
   launcher::enter_module("translation", &tarnwick_module_translation);
   // The two stopwatches start now.
-  buffer::testing::reset_module_state();
+  buffer::detail::reset_module_state();
   // The shared state is made before the hooks are registered, so it is still there when they
   // run at process end.
   core::globals();

@@ -28,4 +28,8 @@ ModuleState& module_state();
 // Joins the save thread when one was started.
 void join_save_thread();
 
+// Waits for a running save, then puts the state back as a fresh load leaves it: flags clear and
+// both stopwatches started now.
+void reset_module_state();
+
 }  // namespace buffer::detail

@@ -274,16 +274,22 @@ buffer_list copy_buffer_list(const buffer_list& list) {
   return copy;
 }
 
-namespace testing {
+namespace detail {
 
 void reset_module_state() {
-  detail::ModuleState& state = detail::module_state();
-  detail::join_save_thread();
+  ModuleState& state = module_state();
+  join_save_thread();
   state.snapshot_dirty = false;
   state.snapshot_saving = false;
   state.buffer_snapshot_timer.restart();
   state.older_buffer_load_timer.restart();
 }
+
+}  // namespace detail
+
+namespace testing {
+
+void reset_module_state() { detail::reset_module_state(); }
 
 void set_snapshot_write_gate(std::function<void()> gate) {
   detail::ModuleState& state = detail::module_state();

@@ -1,11 +1,9 @@
 #pragma once
-// Hooks into the module's own state, for tests.
+// Hooks into the module's own state, for tests and benchmarks, which link the module's objects;
+// the loadable module keeps them hidden.
 
 #include <functional>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace buffer::testing {
 
 // Waits for a running save, then puts the module state back as a fresh load leaves it: flags
@@ -24,4 +22,3 @@ bool snapshot_saving();
 bool snapshot_dirty();
 
 }  // namespace buffer::testing
-TARNWICK_EXPORT_END
