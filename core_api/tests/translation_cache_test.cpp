@@ -1,12 +1,12 @@
 // The translation cache is read and written from many threads at once.
+#include "core/translation_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "core/state/translation.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/export.h"
-#include "core/locked_text.h"
+#include "common/locked_text.h"
 
 TARNWICK_EXPORT_BEGIN
 namespace core {
@@ -36,7 +36,7 @@ struct PromptState {
   // True while the caption thread of the last prompt is to go on polling; the caption it queues
   // for the core to apply. Written by that thread, hence atomic and locked.
   std::atomic<bool> shouldsetcaption{false};
-  LockedText captiontoset;
+  common::LockedText captiontoset;
 };
 
 }  // namespace core

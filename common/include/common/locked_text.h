@@ -1,11 +1,13 @@
 #pragma once
-// A text of the shared game state that another thread writes while the main thread reads it.
+// A text that one thread writes while another reads it: every get() and set() takes one
+// mutex, so a reader always sees a whole value. For texts read seldom (a caption handed from
+// a worker thread to the main thread); see common/shared_text.h for one compared often.
 
 #include <mutex>
 #include <string>
 #include <utility>
 
-namespace core {
+namespace common {
 
 class LockedText {
  public:
@@ -23,4 +25,4 @@ class LockedText {
   std::string text_;
 };
 
-}  // namespace core
+}  // namespace common
