@@ -4,7 +4,7 @@ tarnwick_add_bench(corvane_bench
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/corvane_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/corvane_bench_allocations.cpp
-  LINKS tarnwick::corvane tarnwick::core_standin tarnwick::core_api SDL2::SDL2)
+  LINKS tarnwick::corvane tarnwick::core_standin tarnwick::core_api tarnwick::core_fakes SDL2::SDL2)
 # A warm redraw beside the same redraw from plain (not run-length encoded) cached lines.
 tarnwick_add_bench(corvane_redraw_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/corvane_redraw_bench.cpp

@@ -24,6 +24,7 @@
 #include "core/screen.h"
 #include "core/sound.h"
 #include "core/speech.h"
+#include "core/testing/null_sound.h"
 #include "core/window.h"
 #include "core_standin/standin.h"
 #include "corvane/menu.h"
@@ -41,40 +42,6 @@ using corvane::menu;
 
 // --- A core whose every call costs nothing ------------------------------------------------
 
-class NullPlayer : public core::SoundPlayer {
- public:
-  bool playing() override { return false; }
-  bool stationary() const override { return true; }
-  void set_stationary(bool) override {}
-};
-class NullSound : public core::SoundObject {
- public:
-  void load(const std::string&) override {}
-  void play() override {}
-  void play_looped() override {}
-  void stop() override {}
-  void fade(bool) override {}
-  double volume() const override { return 0; }
-  void set_volume(double) override {}
-  core::SoundPlayer* player() override { return nullptr; }
-};
-class NullPool : public core::SoundPoolObject {
- public:
-  void play_stationary(const std::string&, bool) override {}
-};
-class NullListener : public core::Listener {
- public:
-  void _set_gain(double) override {}
-};
-class NullSoundLayer : public core::SoundLayer {
- public:
-  std::shared_ptr<core::SoundObject> sound() override { return std::make_shared<NullSound>(); }
-  std::shared_ptr<core::SoundObject> Sound() override { return std::make_shared<NullSound>(); }
-  std::shared_ptr<core::SoundPoolObject> SoundPool(int) override {
-    return std::make_shared<NullPool>();
-  }
-  std::shared_ptr<core::Listener> listener() override { return std::make_shared<NullListener>(); }
-};
 class NullSpeech : public core::Speech {
  public:
   void speak(const std::string&, const core::SpeakOptions&) override {}
@@ -109,11 +76,11 @@ class BenchInput : public core::InputEvents, public core::GameWindow {
 struct NullCore {
   NullCore() {
     core::install_globals(std::make_unique<core::Globals>());
-    core::install_sound_layer(std::make_shared<NullSoundLayer>());
+    core::install_sound_layer(std::make_shared<core::testing::NullSoundLayer>());
     core::install_speech(std::make_shared<NullSpeech>());
     core::install_input_events(input);
     core::install_game_window(input);
-    core::globals().p = std::make_shared<NullPool>();
+    core::globals().p = std::make_shared<core::testing::NullPool>();
     core::globals().writeprefs = [] {};
   }
   ~NullCore() {

@@ -5,14 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/app.h>
-#include <wx/timer.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,6 +20,7 @@
 #include "input/dialog.h"
 #include "input/errors.h"
 #include "input/prompt.h"
+#include "input/testing/one_shot.h"
 #include "input/testing/recording_platform.h"
 
 namespace {
@@ -58,14 +57,7 @@ struct NoOpCore {
   std::int64_t ticks = 0;
 };
 
-class OneShot : public wxTimer {
- public:
-  explicit OneShot(std::function<void()> action) : action_(std::move(action)) {}
-  void Notify() override { action_(); }
-
- private:
-  std::function<void()> action_;
-};
+using input::testing::OneShot;
 
 bool toolkit_ready(benchmark::State& state) {
   try {

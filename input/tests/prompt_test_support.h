@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
@@ -16,19 +15,12 @@
 #include "core/testing/fake_core.h"
 #include "input/dialog.h"
 #include "input/prompt.h"
+#include "input/testing/one_shot.h"
 #include "input/testing/recording_platform.h"
 
 namespace input_test {
 
-// Runs an action once, a given time after the toolkit's loop starts turning.
-class OneShot : public wxTimer {
- public:
-  explicit OneShot(std::function<void()> action) : action_(std::move(action)) {}
-  void Notify() override { action_(); }
-
- private:
-  std::function<void()> action_;
-};
+using input::testing::OneShot;
 
 class PromptTest : public ::testing::Test {
  public:
