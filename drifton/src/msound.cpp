@@ -9,6 +9,7 @@
 #include "core/service_slot.h"
 #include "core/sound.h"
 #include "drifton/clock.h"
+#include "records.h"
 #include "spans.h"
 
 namespace drifton {
@@ -147,9 +148,9 @@ void updatemsound(const msound_id& id, double x, double y, double z, double pitc
   auto& msounds = core::globals().msounds;
   const std::size_t count = msounds.size();
   for (std::size_t i = 0; i < count && i < msounds.size(); ++i) {
-    if (msounds[i]->id != id) continue;
-    const std::shared_ptr<msound> record = msounds[i];
-    record->updateme(x, y, z, pitch);
+    if (detail::msound_of(*msounds[i]).id != id) continue;
+    const std::shared_ptr<core::MovingSoundRecord> entry = msounds[i];
+    detail::msound_of(*entry).updateme(x, y, z, pitch);
   }
   detail::log_span("updatemsound.dispatch", "", started_ms);
 }
@@ -157,15 +158,15 @@ void updatemsound(const msound_id& id, double x, double y, double z, double pitc
 void destroymsound(const msound_id& id) {
   const double started_ms = clock_ms();
   auto& msounds = core::globals().msounds;
-  std::vector<std::shared_ptr<msound>> matches;
-  for (const auto& record : msounds) {
-    if (record->id == id) matches.push_back(record);
+  std::vector<std::shared_ptr<core::MovingSoundRecord>> matches;
+  for (const auto& entry : msounds) {
+    if (detail::msound_of(*entry).id == id) matches.push_back(entry);
   }
-  for (const auto& record : matches) {
+  for (const auto& entry : matches) {
     const double destroy_started_ms = clock_ms();
-    shared_pool()->destroy_sound(record->loopint);
+    shared_pool()->destroy_sound(detail::msound_of(*entry).loopint);
     detail::log_span("destroymsound.destroy_sound", "", destroy_started_ms);
-    auto found = std::find(msounds.begin(), msounds.end(), record);
+    auto found = std::find(msounds.begin(), msounds.end(), entry);
     if (found != msounds.end()) msounds.erase(found);
   }
   detail::log_span("destroymsound.total", "", started_ms);
@@ -173,18 +174,18 @@ void destroymsound(const msound_id& id) {
 
 void destroy_all_msounds() {
   auto& msounds = core::globals().msounds;
-  std::unordered_set<const msound*> destroyed;
+  std::unordered_set<const core::MovingSoundRecord*> destroyed;
   try {
     const std::size_t count = msounds.size();
     for (std::size_t i = 0; i < count && i < msounds.size(); ++i) {
-      const std::shared_ptr<msound> record = msounds[i];
-      shared_pool()->destroy_sound(record->loopint);
-      destroyed.insert(record.get());
+      const std::shared_ptr<core::MovingSoundRecord> entry = msounds[i];
+      shared_pool()->destroy_sound(detail::msound_of(*entry).loopint);
+      destroyed.insert(entry.get());
     }
   } catch (...) {
     // What is destroyed leaves the list now, so that the next call cannot destroy it again.
-    std::erase_if(msounds, [&](const std::shared_ptr<msound>& record) {
-      return destroyed.count(record.get()) > 0;
+    std::erase_if(msounds, [&](const std::shared_ptr<core::MovingSoundRecord>& entry) {
+      return destroyed.count(entry.get()) > 0;
     });
     throw;
   }
@@ -199,8 +200,9 @@ void msoundloop() {
   // unchanged sounds, and the spans still cover every moment of each call.
   double now_ms = clock_ms();
   for (std::size_t i = 0; i < count && i < msounds.size(); ++i) {
-    const std::shared_ptr<msound> record = msounds[i];
-    now_ms = record->updateme_from(record->x, record->y, record->z, record->pitch, now_ms);
+    const std::shared_ptr<core::MovingSoundRecord> entry = msounds[i];
+    msound& record = detail::msound_of(*entry);
+    now_ms = record.updateme_from(record.x, record.y, record.z, record.pitch, now_ms);
   }
 }
 

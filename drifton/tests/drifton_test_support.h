@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "core/testing/fake_core.h"
 #include "drifton/clock.h"
+#include "records.h"
 
 namespace drifton_test {
 
@@ -54,7 +55,9 @@ class DriftonTest : public ::testing::Test {
     }
     return count;
   }
-  drifton::msound& record(std::size_t index) { return *core::globals().msounds.at(index); }
+  drifton::msound& record(std::size_t index) {
+    return drifton::detail::msound_of(*core::globals().msounds.at(index));
+  }
 };
 
 }  // namespace drifton_test

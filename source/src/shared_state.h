@@ -8,6 +8,9 @@
 #include "core/globals.h"
 #include "core/service_slot.h"
 #include "core/sound.h"
+#include "core/state/positional.h"
+#include "source/amb.h"
+#include "source/source.h"
 
 namespace source::detail {
 
@@ -17,6 +20,10 @@ inline std::shared_ptr<core::SoundPoolObject> shared_pool(core::Globals& state) 
   if (!pool) throw core::ServiceMissing("shared sound pool p");
   return pool;
 }
+
+// The records behind entries of sources and ambs: this module alone puts records there.
+inline source& source_of(core::AmbienceSourceRecord& entry) { return static_cast<source&>(entry); }
+inline amb& amb_of(core::AmbienceRegionRecord& entry) { return static_cast<amb&>(entry); }
 
 // Takes a list's elements out and lets them go while the list already stands empty, so that
 // what their destructors call cannot meet a list in the middle of being emptied.

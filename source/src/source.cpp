@@ -104,14 +104,15 @@ void destroy_source(std::int64_t id) {
   auto& sources = state.sources;
   std::size_t position = 0;
   while (position < sources.size()) {
-    const std::shared_ptr<source> record = sources[position];
-    if (record->id != id) {
+    const std::shared_ptr<core::AmbienceSourceRecord> entry = sources[position];
+    const source& record = detail::source_of(*entry);
+    if (record.id != id) {
       ++position;
       continue;
     }
-    detail::shared_pool(state)->destroy_sound(record->source_sound);
+    detail::shared_pool(state)->destroy_sound(record.source_sound);
     // The core may have changed the list during the call: remove this very record.
-    auto found = std::find(sources.begin(), sources.end(), record);
+    auto found = std::find(sources.begin(), sources.end(), entry);
     if (found != sources.end()) {
       position = static_cast<std::size_t>(found - sources.begin());
       sources.erase(found);
@@ -122,18 +123,18 @@ void destroy_source(std::int64_t id) {
 void destroy_all_sources() {
   core::Globals& state = core::globals();
   auto& sources = state.sources;
-  std::unordered_set<const source*> destroyed;
+  std::unordered_set<const core::AmbienceSourceRecord*> destroyed;
   try {
     const std::size_t count = sources.size();
     for (std::size_t i = 0; i < count && i < sources.size(); ++i) {
-      const std::shared_ptr<source> record = sources[i];
-      detail::shared_pool(state)->destroy_sound(record->source_sound);
-      destroyed.insert(record.get());
+      const std::shared_ptr<core::AmbienceSourceRecord> entry = sources[i];
+      detail::shared_pool(state)->destroy_sound(detail::source_of(*entry).source_sound);
+      destroyed.insert(entry.get());
     }
   } catch (...) {
     // What is destroyed leaves the list now, so that the next call cannot destroy it again.
-    std::erase_if(sources, [&](const std::shared_ptr<source>& record) {
-      return destroyed.count(record.get()) > 0;
+    std::erase_if(sources, [&](const std::shared_ptr<core::AmbienceSourceRecord>& entry) {
+      return destroyed.count(entry.get()) > 0;
     });
     throw;
   }
@@ -143,30 +144,32 @@ void destroy_all_sources() {
 
 void pause_all_sources() {
   core::Globals& state = core::globals();
-  for (const auto& record : state.sources) record->paused = true;
+  for (const auto& entry : state.sources) detail::source_of(*entry).paused = true;
   auto& ambs = state.ambs;
   const std::size_t count = ambs.size();
   for (std::size_t i = 0; i < count && i < ambs.size(); ++i) {
-    const std::shared_ptr<amb> region = ambs[i];
-    region->force_paused = true;
-    region->loop->pause();
+    const std::shared_ptr<core::AmbienceRegionRecord> entry = ambs[i];
+    amb& region = detail::amb_of(*entry);
+    region.force_paused = true;
+    region.loop->pause();
   }
 }
 
 void resume_all_sources() {
   core::Globals& state = core::globals();
-  for (const auto& record : state.sources) record->paused = false;
+  for (const auto& entry : state.sources) detail::source_of(*entry).paused = false;
   auto& ambs = state.ambs;
   const std::size_t count = ambs.size();
   for (std::size_t i = 0; i < count && i < ambs.size(); ++i) {
-    const std::shared_ptr<amb> region = ambs[i];
+    const std::shared_ptr<core::AmbienceRegionRecord> entry = ambs[i];
+    amb& region = detail::amb_of(*entry);
     // A region without a sound stays off. One that was switched off starts over as if the
     // player had just arrived, since its loop was paused where it stood; one that was on keeps
     // its state, so a loop already playing is not started again.
-    const bool was_off = region->force_paused;
-    region->force_paused = !region->sound_loaded;
-    if (region->sound_loaded && was_off) region->inrange = false;
-    region->check();
+    const bool was_off = region.force_paused;
+    region.force_paused = !region.sound_loaded;
+    if (region.sound_loaded && was_off) region.inrange = false;
+    region.check();
   }
 }
 
@@ -177,15 +180,15 @@ void sourcecheckloop() {
   if (source_count > 0) {
     const std::shared_ptr<core::SoundPoolObject> pool = detail::shared_pool(state);
     for (std::size_t i = 0; i < source_count && i < sources.size(); ++i) {
-      const std::shared_ptr<source> record = sources[i];
-      update(*pool, *record, state.me);
+      const std::shared_ptr<core::AmbienceSourceRecord> entry = sources[i];
+      update(*pool, detail::source_of(*entry), state.me);
     }
   }
   auto& ambs = state.ambs;
   const std::size_t region_count = ambs.size();
   for (std::size_t i = 0; i < region_count && i < ambs.size(); ++i) {
-    const std::shared_ptr<amb> region = ambs[i];
-    region->check();
+    const std::shared_ptr<core::AmbienceRegionRecord> entry = ambs[i];
+    detail::amb_of(*entry).check();
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/globals.h"
 #include "core/testing/fake_core.h"
+#include "shared_state.h"
 
 namespace source_test {
 
@@ -19,6 +20,13 @@ class PositionalTest : public ::testing::Test {
   core::testing::FakeCore core;
 
   void place_player(double x, double y, double z) { core::globals().me = {x, y, z}; }
+  // The records in the shared lists, by position.
+  static source::source& source_at(std::size_t index) {
+    return source::detail::source_of(*core::globals().sources.at(index));
+  }
+  static source::amb& region_at(std::size_t index) {
+    return source::detail::amb_of(*core::globals().ambs.at(index));
+  }
 
   // The logged calls that begin with one of the prefixes, in order.
   std::vector<std::string> calls_of(std::initializer_list<std::string_view> prefixes) const {

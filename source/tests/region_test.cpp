@@ -165,7 +165,7 @@ TEST_F(RegionTest, ARegionThatCannotLoadItsSoundStaysOff) {
   place_player(5, 0, 0);
   source::create_amb(0, 10, -5, 5, -5, 5, "missing.ogg", 1);
   ASSERT_EQ(core::globals().ambs.size(), 1u);
-  const auto region = core::globals().ambs[0];
+  const source::amb* region = &region_at(0);
   EXPECT_TRUE(region->force_paused);
   EXPECT_FALSE(region->sound_loaded);
 
@@ -188,8 +188,8 @@ TEST_F(RegionTest, CreateAmbAroundThePlayerStartsTheLoopBeforeItReturns) {
                           "sound#1.volume = 0", "sound#1.play_looped()", "sound#2.load(river.ogg)",
                           "sound#2.player.stationary = true", "sound#2.volume = 0"));
   ASSERT_EQ(core::globals().ambs.size(), 2u);
-  EXPECT_TRUE(core::globals().ambs[0]->inrange);
-  EXPECT_FALSE(core::globals().ambs[1]->inrange);
+  EXPECT_TRUE(region_at(0).inrange);
+  EXPECT_FALSE(region_at(1).inrange);
 }
 
 TEST_F(RegionTest, CreateAmbSwallowsFailures) {

@@ -30,7 +30,7 @@ class SourceTest : public PositionalTest {
   void spawn(bool paused = false, std::int64_t id = -1) {
     source::spawn_source(10, 14, 20, 26, 30, 38, "river.ogg", paused, id, 0.25);
   }
-  source::source& record(std::size_t index) { return *core::globals().sources.at(index); }
+  source::source& record(std::size_t index) { return source_at(index); }
   std::vector<std::string> pool_and_distance_calls() const {
     return calls_of({"p.", "get_3d_distance"});
   }
@@ -254,7 +254,7 @@ TEST_F(SourceTest, WithoutSourcesThePassOnlyChecksTheRegions) {
   place_player(5, 0, 0);
   source::create_amb(0, 10, -5, 5, -5, 5, "wind.ogg", 0);
   core::globals().p = nullptr;
-  core::globals().ambs[0]->inrange = false;
+  region_at(0).inrange = false;
   core.clear_calls();
   source::sourcecheckloop();
   EXPECT_THAT(core.calls(), ElementsAre("sound#1.play_looped()"));
@@ -264,7 +264,7 @@ TEST_F(SourceTest, AFailingDistanceEndsThePassBeforeLaterSourcesAndRegions) {
   spawn();
   spawn();
   source::create_amb(-100, 100, -100, 100, -100, 100, "wind.ogg", 0);
-  core::globals().ambs[0]->inrange = false;
+  region_at(0).inrange = false;
   source::pause_all_sources();
   core.rotation().fail("get_3d_distance", true);
   core.clear_calls();
@@ -301,7 +301,7 @@ TEST_F(SourceTest, PauseAllSwitchesRegionsOffAndResumeLetsThePlayerReenter) {
   source::resume_all_sources();
   EXPECT_THAT(calls_of({"sound#1.play_", "sound#1.pause"}),
               ElementsAre("sound#1.play_looped()", "sound#1.pause()", "sound#1.play_looped()"));
-  EXPECT_TRUE(core::globals().ambs[0]->inrange);
+  EXPECT_TRUE(region_at(0).inrange);
 
   // Outside at the resume: the loop stays paused until the player comes in.
   source::pause_all_sources();
@@ -343,7 +343,7 @@ TEST_F(SourceTest, ResumeRestartsOnlyRegionsThatWereSwitchedOff) {
       if (method == "play_looped()" || method == "pause()") calls.push_back(method);
     }
     EXPECT_EQ(calls, c.calls);
-    EXPECT_TRUE(core::globals().ambs.at(0)->inrange);
+    EXPECT_TRUE(region_at(0).inrange);
   }
 }
 

@@ -26,6 +26,7 @@
 
 #include "common/export.h"
 #include "core/pool_sound.h"
+#include "core/state/positional.h"
 
 TARNWICK_EXPORT_BEGIN
 namespace drifton {
@@ -42,7 +43,8 @@ inline constexpr double ELECTRIC_RANGE = 10.0;
 bool has_start_flag(std::string_view soundloop);
 bool has_electric_range(std::string_view soundloop);
 
-class msound {
+// Held in msounds as the core's MovingSoundRecord.
+class msound : public core::MovingSoundRecord {
  public:
   // Sets the fields and starts the sound when cm is the current map.
   msound(const msound_id& i, const std::string& l, double c1, double c2, double c3,

@@ -18,6 +18,7 @@
 
 #include "common/export.h"
 #include "core/sound.h"
+#include "core/state/positional.h"
 
 TARNWICK_EXPORT_BEGIN
 namespace source {
@@ -42,7 +43,8 @@ class closing_sound {
 
 }  // namespace detail
 
-class amb {
+// Held in ambs as the core's AmbienceRegionRecord.
+class amb : public core::AmbienceRegionRecord {
  public:
   // Bounds minx, maxx, miny, maxy, minz, maxz; the sound file; its volume. Loads the sound and
   // starts nothing: the first check does.

@@ -22,6 +22,7 @@
 
 #include "common/export.h"
 #include "core/pool_sound.h"
+#include "core/state/positional.h"
 #include "source/amb.h"
 
 TARNWICK_EXPORT_BEGIN
@@ -30,7 +31,8 @@ namespace source {
 // Within this distance of the player a corner counts as near.
 inline constexpr double NEAR_DISTANCE = 30.0;
 
-class source {
+// Held in sources as the core's AmbienceSourceRecord.
+class source : public core::AmbienceSourceRecord {
  public:
   // Starts the sound at the low corner and spreads it over the box; a source made paused is
   // paused in the pool at once.

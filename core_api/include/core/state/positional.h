@@ -3,8 +3,8 @@
 // lists of sources, ambience regions and moving sounds. The current map, mapname, is the
 // inventory's field (core/state/inventory.h), which moving sounds read as well.
 //
-// The records in the lists are types of the modules that make them; the state only holds them,
-// so it needs their names alone.
+// The records in the lists are the modules' own: the state holds them through the record kinds
+// below, which the modules' types derive from, and never looks inside.
 
 #include <functional>
 #include <memory>
@@ -14,16 +14,28 @@
 #include "common/export.h"
 
 TARNWICK_EXPORT_BEGIN
-namespace source {
-class source;
-class amb;
-}  // namespace source
-
-namespace drifton {
-class msound;
-}  // namespace drifton
-
 namespace core {
+
+// What a record of each list is to the shared state: a kind and nothing more. The one module
+// that makes a kind derives its record type from it and alone puts records into that list, so
+// it may take an entry back as its own type; the core may keep, count, reorder or empty the
+// lists. A record is made and destroyed as the module's type only (hence no public
+// constructor or destructor here).
+class AmbienceSourceRecord {
+ protected:
+  AmbienceSourceRecord() = default;
+  ~AmbienceSourceRecord() = default;
+};
+class AmbienceRegionRecord {
+ protected:
+  AmbienceRegionRecord() = default;
+  ~AmbienceRegionRecord() = default;
+};
+class MovingSoundRecord {
+ protected:
+  MovingSoundRecord() = default;
+  ~MovingSoundRecord() = default;
+};
 
 // The local player as positional sound reads it.
 struct LocalPlayer {
@@ -39,10 +51,10 @@ struct PositionalState {
   double facing = 0.0;
 
   // Made empty by the source module when it loads; in spawn order and creation order.
-  std::vector<std::shared_ptr<source::source>> sources;
-  std::vector<std::shared_ptr<source::amb>> ambs;
+  std::vector<std::shared_ptr<AmbienceSourceRecord>> sources;
+  std::vector<std::shared_ptr<AmbienceRegionRecord>> ambs;
   // Made by the core; the moving sounds in creation order.
-  std::vector<std::shared_ptr<drifton::msound>> msounds;
+  std::vector<std::shared_ptr<MovingSoundRecord>> msounds;
 
   // True where ambience must stay silent; set by the core. Call it through
   // core::get_ignore_ambience_at().
