@@ -2,5 +2,5 @@
 if(TARGET translation)
   tarnwick_add_bench(online_translation_bench
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/online_translation_bench.cpp
-    LINKS tarnwick::translation PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto)
+    LINKS tarnwick::translation tarnwick::http PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto)
 endif()

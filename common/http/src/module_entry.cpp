@@ -4,6 +4,7 @@
 namespace {
 
 const tarnwick::ModuleOperation operations[] = {
+    tarnwick::operation<common::http_operations::http_get>(&common::http_get),
     tarnwick::operation<common::http_operations::http_download>(&common::http_download),
 };
 

@@ -1,4 +1,4 @@
-#include "common/http_client.h"
+#include "online_http.h"
 #include "online_internal.h"
 
 namespace translation {
@@ -22,7 +22,8 @@ std::string endpoint_origin(std::string host) {
 
 // One GET to the endpoint; the body of a 2xx reply. The key is a query value, so it never
 // appears in the errors that come out of here.
-std::string endpoint_get(std::string_view path, common::HttpPairs query, const OnlineTranslationSettings& settings) {
+std::string endpoint_get(std::string_view path, common::HttpPairs query,
+                         const OnlineTranslationSettings& settings) {
   common::HttpGetRequest request;
   request.url = endpoint_origin(settings.translate_host) + std::string(path);
   request.query = std::move(query);
@@ -32,7 +33,7 @@ std::string endpoint_get(std::string_view path, common::HttpPairs query, const O
   request.ca_file = settings.ca_file;
   common::HttpResponse reply;
   try {
-    reply = common::http_get(request);
+    reply = online_http_get(request);
   } catch (const common::HttpError& error) {
     throw OnlineServiceError(error.what());
   }
@@ -54,11 +55,10 @@ OnlineTranslationSettings configured_endpoint() {
 
 LanguageMap fetch_supported_languages() {
   const OnlineTranslationSettings settings = configured_endpoint();
-  return parse_supported_languages(endpoint_get(LANGUAGES_PATH,
-                                                {{"client", "gtx"},
-                                                 {"display_language", "en"},
-                                                 {"key", settings.translate_api_key}},
-                                                settings));
+  return parse_supported_languages(endpoint_get(
+      LANGUAGES_PATH,
+      {{"client", "gtx"}, {"display_language", "en"}, {"key", settings.translate_api_key}},
+      settings));
 }
 
 std::string _translate_primary(const std::string& source_code, const std::string& target_code,

@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 
-#include "common/http_client.h"
 #include "mymemory_client.h"
+#include "online_http.h"
 
 namespace translation {
 
@@ -24,7 +24,8 @@ bool is_known_code(const std::string& code) {
 }
 
 const std::string& checked_code(const std::string& code) {
-  if (!is_known_code(code)) throw OnlineServiceError("MyMemory does not take the language code '" + code + "'");
+  if (!is_known_code(code))
+    throw OnlineServiceError("MyMemory does not take the language code '" + code + "'");
   return code;
 }
 
@@ -50,7 +51,8 @@ std::string parse_mymemory_reply(long http_status, std::string_view body) {
     throw OnlineServiceError(std::string("MyMemory reply is not JSON: ") + error.what());
   }
   if (!reply.is_object()) throw OnlineServiceError("MyMemory reply has another shape");
-  if (const auto quota = reply.find("quotaFinished"); quota != reply.end() && quota->is_boolean() && quota->get<bool>()) {
+  if (const auto quota = reply.find("quotaFinished");
+      quota != reply.end() && quota->is_boolean() && quota->get<bool>()) {
     throw OnlineServiceError("MyMemory quota used up");
   }
   const auto status = reply.find("responseStatus");
@@ -58,19 +60,23 @@ std::string parse_mymemory_reply(long http_status, std::string_view body) {
     throw OnlineServiceError("MyMemory reported a failure");
   }
   const auto data = reply.find("responseData");
-  if (data == reply.end() || !data->is_object()) throw OnlineServiceError("MyMemory reply holds no data");
+  if (data == reply.end() || !data->is_object())
+    throw OnlineServiceError("MyMemory reply holds no data");
   const auto text = data->find("translatedText");
-  if (text == data->end() || !text->is_string()) throw OnlineServiceError("MyMemory reply holds no text");
+  if (text == data->end() || !text->is_string())
+    throw OnlineServiceError("MyMemory reply holds no text");
   const auto& translation = text->get_ref<const std::string&>();
   // The service has handed out its usage warnings in place of a translation.
-  if (translation.rfind("MYMEMORY WARNING", 0) == 0) throw OnlineServiceError("MyMemory answered with a warning");
+  if (translation.rfind("MYMEMORY WARNING", 0) == 0)
+    throw OnlineServiceError("MyMemory answered with a warning");
   return translation;
 }
 
 MyMemoryClient::MyMemoryClient(std::string_view source_language, std::string_view target_language) {
   const std::string* source = code_of_name(source_language);
   const std::string* target = code_of_name(target_language);
-  if (source == nullptr || target == nullptr) throw OnlineServiceError("MyMemory does not list that language");
+  if (source == nullptr || target == nullptr)
+    throw OnlineServiceError("MyMemory does not list that language");
   source_ = *source;
   target_ = *target;
 }
@@ -103,7 +109,8 @@ std::string MyMemoryClient::translate(const std::string& text) {
   return request_translation(source, target, text);
 }
 
-std::string MyMemoryClient::translate_between(const std::string& source_code, const std::string& target_code,
+std::string MyMemoryClient::translate_between(const std::string& source_code,
+                                              const std::string& target_code,
                                               const std::string& text) {
   checked_code(source_code);
   checked_code(target_code);
@@ -115,7 +122,8 @@ std::string MyMemoryClient::translate_between(const std::string& source_code, co
   return request_translation(source_code, target_code, text);
 }
 
-std::string MyMemoryClient::request_translation(const std::string& source_code, const std::string& target_code,
+std::string MyMemoryClient::request_translation(const std::string& source_code,
+                                                const std::string& target_code,
                                                 const std::string& text) {
   const OnlineTranslationSettings settings = online_translation_settings();
   common::HttpGetRequest request;
@@ -127,7 +135,7 @@ std::string MyMemoryClient::request_translation(const std::string& source_code, 
   request.max_body_bytes = settings.max_reply_bytes;
   request.ca_file = settings.ca_file;
   try {
-    const common::HttpResponse reply = common::http_get(request);
+    const common::HttpResponse reply = online_http_get(request);
     return parse_mymemory_reply(reply.status, reply.body);
   } catch (const common::HttpError& error) {
     throw OnlineServiceError(error.what());

@@ -13,6 +13,10 @@
 
 namespace common::http_operations {
 
+// common::http_get.
+struct http_get
+    : tarnwick::declared_operation<"http_get", HttpResponse(const HttpGetRequest& request)> {};
+
 // common::http_download.
 struct http_download
     : tarnwick::declared_operation<"http_download",

@@ -1,0 +1,45 @@
+#include "online_http.h"
+
+#include <system_error>
+
+#include "common/library_location.h"
+#include "loader/module_loader.h"
+#include "translation/online_replies.h"
+
+namespace translation {
+
+HttpGet* load_http_get(const std::filesystem::path& folder) {
+  try {
+    return launcher::load_module(launcher::module_library_path(folder, "tarnwick_http"), "http")
+        .bind<common::http_operations::http_get>();
+  } catch (const launcher::ModuleLoadError& error) {
+    throw OnlineServiceError(std::string("the HTTP client cannot be loaded: ") + error.what());
+  }
+}
+
+namespace {
+
+// The HTTP client sits beside this module. Where this code is linked into a program of the build
+// tree instead (the module's tests), the libraries are in lib/ beside that program's bin/.
+std::filesystem::path http_library_folder() {
+  std::filesystem::path here;
+  try {
+    here = common::folder_of_library_containing(&online_http_get);
+  } catch (const std::system_error& error) {
+    throw OnlineServiceError(std::string("the HTTP client cannot be found: ") + error.what());
+  }
+  if (std::filesystem::exists(launcher::module_library_path(here, "tarnwick_http"))) return here;
+  return here.parent_path() / "lib";
+}
+
+HttpGet* bind_http_get() { return load_http_get(http_library_folder()); }
+
+}  // namespace
+
+common::HttpResponse online_http_get(const common::HttpGetRequest& request) {
+  // A throwing initialiser leaves the static unset, so a failed load is tried again next time.
+  static HttpGet* const http_get = bind_http_get();
+  return http_get(request);
+}
+
+}  // namespace translation
