@@ -28,7 +28,10 @@ std::filesystem::path http_library_folder() {
   } catch (const std::system_error& error) {
     throw OnlineServiceError(std::string("the HTTP client cannot be found: ") + error.what());
   }
-  if (std::filesystem::exists(launcher::module_library_path(here, "tarnwick_http"))) return here;
+  std::error_code unreadable;
+  if (std::filesystem::exists(launcher::module_library_path(here, "tarnwick_http"), unreadable)) {
+    return here;
+  }
   return here.parent_path() / "lib";
 }
 
