@@ -3,7 +3,12 @@ option(TARNWICK_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 set(TARNWICK_SANITIZE "" CACHE STRING "Sanitizers for every target, e.g. address,undefined or thread")
 set(TARNWICK_FUZZ_SECONDS 20 CACHE STRING "How long each fuzz target runs as a test")
 
+option(TARNWICK_WERROR "Treat compiler warnings as errors (the test build CI runs)" OFF)
+
 add_compile_options(-Wall -Wextra)
+if(TARNWICK_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(TARNWICK_SANITIZE)
   add_compile_options(-fsanitize=${TARNWICK_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs, then configures and builds the test build:
-# clang with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets.
+# clang with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets; a warning
+# fails the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,5 +19,5 @@ cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="-O1 -g" \
   -DTARNWICK_SANITIZE=address,undefined \
-  -DTARNWICK_FUZZ=ON "${launcher[@]}"
+  -DTARNWICK_FUZZ=ON -DTARNWICK_WERROR=ON "${launcher[@]}"
 cmake --build "$BUILD_DIR" -j "$(nproc)"
