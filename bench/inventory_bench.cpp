@@ -64,13 +64,13 @@ core::ItemMap prepare(int scale) {
   for (int i = 0; i < s.saved; ++i) saved.push_back(item_name(s.received / 2 + i));
   store->add(inventory::_inventory_order_pref_key(), inventory::detail::saved_order_json(saved));
 
-  static const char* const kCategories[] = {"weapons", "ammos",  "explosives", "drinks",
+  static const char* const CATEGORIES[] = {"weapons", "ammos",  "explosives", "drinks",
                                             "equipment", "tools", "food",     "keys",
                                             "clothes",  "misc"};
   for (int c = 0; c < s.categories; ++c) {
     std::vector<std::string> names;
     for (int i = 0; i < s.per_category; ++i) names.push_back(item_name(c * s.per_category + i * 7));
-    state.invcategories.set(kCategories[c], core::ItemNameSet(names));
+    state.invcategories.set(CATEGORIES[c], core::ItemNameSet(names));
   }
 
   std::vector<core::ItemEntry> received;

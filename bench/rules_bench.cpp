@@ -16,11 +16,11 @@ namespace {
 
 // A pronounceable made-up word per number, so every rule gets an anchor of its own.
 std::string made_up_word(std::size_t n) {
-  static const char* const kSyllables[] = {"ka", "lo", "mi", "zu", "te", "ra", "vo", "ne",
+  static const char* const SYLLABLES[] = {"ka", "lo", "mi", "zu", "te", "ra", "vo", "ne",
                                            "shi", "pa", "gu", "do", "ri", "fe", "ba", "xo"};
   std::string word;
   do {
-    word += kSyllables[n % 16];
+    word += SYLLABLES[n % 16];
     n /= 16;
   } while (n > 0);
   return word + "ed";
@@ -138,8 +138,8 @@ void BM_ApplyHostileMessage(benchmark::State& state) {
     if (result.has_value() != (state.range(0) != 0)) state.SkipWithError("unexpected result");
     benchmark::DoNotOptimize(result);
   }
-  static const char* const kLabels[] = {"no match", "matches", "matches, nested"};
-  state.SetLabel(std::string("4,000 characters, ") + kLabels[state.range(0)]);
+  static const char* const LABELS[] = {"no match", "matches", "matches, nested"};
+  state.SetLabel(std::string("4,000 characters, ") + LABELS[state.range(0)]);
 }
 BENCHMARK(BM_ApplyHostileMessage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

@@ -17,9 +17,9 @@ namespace vt = variable_translation;
 
 namespace {
 
-constexpr std::size_t kMaxMessages = 64;
+constexpr std::size_t MAX_MESSAGES = 64;
 
-constexpr std::size_t kLongMessageSize = 8000;
+constexpr std::size_t LONG_MESSAGE_SIZE = 8000;
 
 }  // namespace
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t messages = 0;
   std::size_t start = 0;
-  while (start <= bytes.size() && messages < kMaxMessages) {
+  while (start <= bytes.size() && messages < MAX_MESSAGES) {
     std::size_t end = bytes.find('\n', start);
     if (end == std::string_view::npos) end = bytes.size();
     // Each line, and each line's text after its first "=", serves as a message.
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!independent.empty()) {
     std::string long_message;
-    while (long_message.size() < kLongMessageSize) long_message.append(independent);
+    while (long_message.size() < LONG_MESSAGE_SIZE) long_message.append(independent);
     for (std::string_view message : {independent, std::string_view(long_message)}) {
       if (vt::apply(message, with_matcher) != vt::apply(message, rules->variable_rules)) {
         __builtin_trap();

@@ -76,10 +76,10 @@ std::string json_string(const std::string& text) {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c < 0x20) {
-      static const char* const kHex = "0123456789abcdef";
+      static const char* const HEX = "0123456789abcdef";
       out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      out += HEX[c >> 4];
+      out += HEX[c & 15];
     } else {
       out += static_cast<char>(c);
     }
@@ -150,9 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < reply_count; ++i) replies.push_back(reply(input));
   services.script(std::move(replies));
 
-  const char* const kLanguages[] = {"english", "arabic", "french", "", "Klingon"};
-  const std::string source = input.PickValueInArray(kLanguages);
-  const std::string destination = input.PickValueInArray(kLanguages);
+  const char* const LANGUAGES[] = {"english", "arabic", "french", "", "Klingon"};
+  const std::string source = input.PickValueInArray(LANGUAGES);
+  const std::string destination = input.PickValueInArray(LANGUAGES);
   const std::string text = input.ConsumeRandomLengthString(256);
   (void)translation::google_translate(source, destination, text);
   (void)translation::google_get_translation_languages();

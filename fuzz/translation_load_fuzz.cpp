@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr std::string_view kPath = "lang/xx.lng";
-constexpr std::string_view kKey = "fuzz key";
-constexpr std::size_t kMaxLines = 32;
+constexpr std::string_view PATH = "lang/xx.lng";
+constexpr std::string_view KEY = "fuzz key";
+constexpr std::size_t MAX_LINES = 32;
 
 void translate_twice(std::string_view text) {
   const std::string first = translation::translate(text);
@@ -44,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto files = core::testing::install_fake_files();
   auto cipher = core::testing::install_fake_cipher(files);
   core::globals().lang = "xx";
-  core::globals().langkey = std::string(kKey);
-  files->set(std::string(kPath),
-             enciphered ? core::testing::fake_enciphered(file, kKey) : std::string(file));
+  core::globals().langkey = std::string(KEY);
+  files->set(std::string(PATH),
+             enciphered ? core::testing::fake_enciphered(file, KEY) : std::string(file));
 
   translate_twice(message);
   std::size_t lines = 0;
-  for (std::size_t start = 0; start <= file.size() && lines < kMaxLines; ++lines) {
+  for (std::size_t start = 0; start <= file.size() && lines < MAX_LINES; ++lines) {
     std::size_t end = file.find('\n', start);
     if (end == std::string_view::npos) end = file.size();
     const std::string_view line = file.substr(start, end - start);
@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Kept enciphered, the file is never lost: it holds the repaired text under one layer.
   if (enciphered) {
     const std::string expected =
-        core::testing::fake_enciphered(translation::repair_language_text(file), kKey);
-    if (files->contents(std::string(kPath)) != expected) __builtin_trap();
+        core::testing::fake_enciphered(translation::repair_language_text(file), KEY);
+    if (files->contents(std::string(PATH)) != expected) __builtin_trap();
   }
 
   core::install_cipher_service(nullptr);

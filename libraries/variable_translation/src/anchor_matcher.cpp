@@ -11,7 +11,7 @@ namespace detail {
 
 namespace {
 
-constexpr std::uint32_t kAsciiLimit = 128;
+constexpr std::uint32_t ASCII_LIMIT = 128;
 
 // Patterns sharing the first `depth` characters, which lead to `node`: a range of the sorted
 // pattern order.
@@ -171,10 +171,10 @@ AnchorMatcher::AnchorMatcher(std::span<const std::u32string_view> patterns)
   }
   std::sort(empty_patterns_.begin(), empty_patterns_.end());
 
-  root_ascii_.assign(kAsciiLimit, 0);
+  root_ascii_.assign(ASCII_LIMIT, 0);
   for (std::uint32_t e = 0; e < nodes_[0].edge_count; ++e) {
     const Edge& edge = edges_[nodes_[0].first_edge + e];
-    if (edge.character < kAsciiLimit) root_ascii_[edge.character] = edge.node;
+    if (edge.character < ASCII_LIMIT) root_ascii_[edge.character] = edge.node;
   }
 
   // Failure links in breadth-first order, which is node order: each node's failure is the
@@ -190,13 +190,13 @@ AnchorMatcher::AnchorMatcher(std::span<const std::u32string_view> patterns)
       node.failure = target;
       const Node& failure = nodes_[target];
       node.output_link =
-          target == 0 ? kNone : (failure.output_count > 0 ? target : failure.output_link);
+          target == 0 ? NONE : (failure.output_count > 0 ? target : failure.output_link);
     }
   }
 }
 
 std::uint32_t AnchorMatcher::child(std::uint32_t node, char32_t c) const {
-  if (node == 0 && c < kAsciiLimit) return root_ascii_[c];
+  if (node == 0 && c < ASCII_LIMIT) return root_ascii_[c];
   const Node& n = nodes_[node];
   const Edge* begin = edges_.data() + n.first_edge;
   const Edge* end = begin + n.edge_count;
@@ -225,7 +225,7 @@ class AnchorMatcher::Search {
 
   void visit(std::uint32_t node) {
     const Node& n = matcher_.nodes_[node];
-    for (std::uint32_t out = n.output_count > 0 ? node : n.output_link; out != kNone;) {
+    for (std::uint32_t out = n.output_count > 0 ? node : n.output_link; out != NONE;) {
       const Node& reporting = matcher_.nodes_[out];
       std::uint64_t& word = reported_[reporting.output_slot / 64];
       const std::uint64_t bit = std::uint64_t{1} << (reporting.output_slot % 64);

@@ -9,7 +9,7 @@ namespace variable_translation {
 namespace {
 
 // Captured values deeper than this are inserted as captured.
-constexpr int kDeepestTranslatedLevel = 2;
+constexpr int DEEPEST_TRANSLATED_LEVEL = 2;
 
 struct RuleSet {
   const std::vector<detail::Rule>& rules;
@@ -60,7 +60,7 @@ std::optional<std::string> apply_code_points(std::u32string_view text, const Rul
     const std::size_t count = std::min(captures.size(), slots.size());
     for (std::size_t i = 0; i < count; ++i) {
       std::optional<std::string> translated;
-      if (depth < kDeepestTranslatedLevel) translated = apply_code_points(captures[i], set, depth + 1);
+      if (depth < DEEPEST_TRANSLATED_LEVEL) translated = apply_code_points(captures[i], set, depth + 1);
       values[slots[i]] = translated ? std::move(*translated) : common::to_utf8(captures[i]);
     }
 

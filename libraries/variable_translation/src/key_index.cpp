@@ -9,16 +9,16 @@ namespace detail {
 
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
 
 // Eight bytes at once: every byte 'A'..'Z' gets its 0x20 bit; other bytes, non-ASCII ones
 // included, stay as they are.
 std::uint64_t fold_word(std::uint64_t word) {
-  const std::uint64_t low7 = word & ~kHighBits;
-  const std::uint64_t at_least_a = low7 + (0x80 - 'A') * kOnes;
-  const std::uint64_t past_z = low7 + (0x80 - 'Z' - 1) * kOnes;
-  const std::uint64_t capitals = at_least_a & ~past_z & ~word & kHighBits;
+  const std::uint64_t low7 = word & ~HIGH_BITS;
+  const std::uint64_t at_least_a = low7 + (0x80 - 'A') * ONES;
+  const std::uint64_t past_z = low7 + (0x80 - 'Z' - 1) * ONES;
+  const std::uint64_t capitals = at_least_a & ~past_z & ~word & HIGH_BITS;
   return word | (capitals >> 2);
 }
 
@@ -39,15 +39,15 @@ std::uint64_t process_seed() {
 }  // namespace
 
 std::uint64_t folded_hash(std::string_view text) {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
-  std::uint64_t hash = process_seed() ^ (text.size() * kMultiplier);
+  constexpr std::uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t hash = process_seed() ^ (text.size() * MULTIPLIER);
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
-    hash = (hash ^ fold_word(load_word(text.data() + i, 8))) * kMultiplier;
+    hash = (hash ^ fold_word(load_word(text.data() + i, 8))) * MULTIPLIER;
     hash ^= hash >> 29;
   }
   if (i < text.size()) {
-    hash = (hash ^ fold_word(load_word(text.data() + i, text.size() - i))) * kMultiplier;
+    hash = (hash ^ fold_word(load_word(text.data() + i, text.size() - i))) * MULTIPLIER;
   }
   // The table takes its slot from the upper half: mix the lower bits into it.
   hash ^= hash >> 33;
@@ -96,9 +96,9 @@ void IdTable::rehash(std::size_t slot_count) {
   std::vector<Slot> bigger(slot_count);
   const std::size_t mask = slot_count - 1;
   for (const Slot& slot : slots_) {
-    if (slot.id == kEmpty) continue;
+    if (slot.id == EMPTY) continue;
     std::size_t at = slot.tag & mask;
-    while (bigger[at].id != kEmpty) at = (at + 1) & mask;
+    while (bigger[at].id != EMPTY) at = (at + 1) & mask;
     bigger[at] = slot;
   }
   slots_ = std::move(bigger);
@@ -107,16 +107,16 @@ void IdTable::rehash(std::size_t slot_count) {
 
 std::string_view TextArena::copy(std::string_view text) {
   if (text.empty()) return {};
-  if (text.size() > kBlockSize / 4) {
+  if (text.size() > BLOCK_SIZE / 4) {
     // A large text gets a block of its own, so the current block's free room is not lost.
     blocks_.push_back(std::unique_ptr<char[]>(new char[text.size()]));
     std::memcpy(blocks_.back().get(), text.data(), text.size());
     return {blocks_.back().get(), text.size()};
   }
   if (text.size() > free_size_) {
-    blocks_.push_back(std::unique_ptr<char[]>(new char[kBlockSize]));
+    blocks_.push_back(std::unique_ptr<char[]>(new char[BLOCK_SIZE]));
     free_ = blocks_.back().get();
-    free_size_ = kBlockSize;
+    free_size_ = BLOCK_SIZE;
   }
   std::memcpy(free_, text.data(), text.size());
   const std::string_view copied(free_, text.size());

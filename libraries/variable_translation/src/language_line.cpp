@@ -8,7 +8,7 @@ namespace variable_translation {
 
 namespace {
 
-constexpr std::string_view kEscapedEquals = "\\=";
+constexpr std::string_view ESCAPED_EQUALS = "\\=";
 
 std::vector<std::string> split_plain(std::string_view line) {
   std::vector<std::string> fields;
@@ -29,14 +29,14 @@ std::string unescape_equals(std::string_view field) {
   out.reserve(field.size());
   std::size_t start = 0;
   while (true) {
-    const std::size_t at = field.find(kEscapedEquals, start);
+    const std::size_t at = field.find(ESCAPED_EQUALS, start);
     if (at == std::string_view::npos) {
       out.append(field.substr(start));
       return out;
     }
     out.append(field.substr(start, at - start));
     out.push_back('=');
-    start = at + kEscapedEquals.size();
+    start = at + ESCAPED_EQUALS.size();
   }
 }
 
@@ -59,7 +59,7 @@ std::size_t scan_digits(std::string_view text, std::size_t i) {
 }  // namespace
 
 std::vector<std::string> split_line(std::string_view line) {
-  if (line.find(kEscapedEquals) == std::string_view::npos) return split_plain(line);
+  if (line.find(ESCAPED_EQUALS) == std::string_view::npos) return split_plain(line);
 
   std::vector<std::string> fields;
   std::size_t start = 0;

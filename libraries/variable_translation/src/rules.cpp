@@ -106,12 +106,12 @@ class LineFields {
   explicit LineFields(std::string_view line) {
     if (line.find("\\=") != std::string_view::npos) {
       unescaped_ = split_line(line);
-      count_ = std::min<std::size_t>(unescaped_.size(), kMost);
+      count_ = std::min<std::size_t>(unescaped_.size(), MOST);
       for (std::size_t i = 0; i < count_ && i < views_.size(); ++i) views_[i] = unescaped_[i];
       return;
     }
     std::size_t start = 0;
-    while (count_ < kMost) {
+    while (count_ < MOST) {
       const std::size_t end = line.find('=', start);
       if (count_ < views_.size()) views_[count_] = line.substr(start, end - start);
       ++count_;
@@ -126,7 +126,7 @@ class LineFields {
   bool copied() const { return !unescaped_.empty(); }
 
  private:
-  static constexpr std::size_t kMost = 4;
+  static constexpr std::size_t MOST = 4;
   std::array<std::string_view, 3> views_;
   std::size_t count_ = 0;
   std::vector<std::string> unescaped_;

@@ -29,14 +29,14 @@ bool WholeMessagePattern::match(std::u32string_view text,
 
   // Where the last piece may start: before one final line feed, or at the very end. Both are
   // checked before the middle pieces so that most non-matching messages cost almost nothing.
-  constexpr std::size_t kNo = std::u32string_view::npos;
-  std::size_t before_line_feed = kNo;
+  constexpr std::size_t NO = std::u32string_view::npos;
+  std::size_t before_line_feed = NO;
   if (!text.empty() && text.back() == U'\n' && ends_at(text, text.size() - 1, last)) {
     before_line_feed = text.size() - 1 - last.size();
   }
-  std::size_t at_end = ends_at(text, text.size(), last) ? text.size() - last.size() : kNo;
-  if (before_line_feed == kNo && at_end == kNo) return false;
-  const std::size_t latest = at_end != kNo ? at_end : before_line_feed;
+  std::size_t at_end = ends_at(text, text.size(), last) ? text.size() - last.size() : NO;
+  if (before_line_feed == NO && at_end == NO) return false;
+  const std::size_t latest = at_end != NO ? at_end : before_line_feed;
 
   // Each middle piece at its leftmost place after a capture of at least one character. Taking
   // the leftmost place makes every capture the shortest possible given the ones before it, and
@@ -46,7 +46,7 @@ bool WholeMessagePattern::match(std::u32string_view text,
   for (std::size_t i = 1; i + 1 < pieces_.size(); ++i) {
     const std::u32string_view piece = pieces_[i];
     const std::size_t found = searchable.find(piece, position + 1);
-    if (found == kNo) return false;
+    if (found == NO) return false;
     captures.push_back(text.substr(position, found - position));
     position = found + piece.size();
   }
@@ -54,13 +54,13 @@ bool WholeMessagePattern::match(std::u32string_view text,
   // The last capture is the shortest that still fits: stopping before a final line feed wins
   // over taking that line feed into the capture, so "Ann\n" captures "Ann" and "Ann\n\n"
   // captures "Ann\n".
-  std::size_t last_start = kNo;
-  if (before_line_feed != kNo && before_line_feed > position) {
+  std::size_t last_start = NO;
+  if (before_line_feed != NO && before_line_feed > position) {
     last_start = before_line_feed;
-  } else if (at_end != kNo && at_end > position) {
+  } else if (at_end != NO && at_end > position) {
     last_start = at_end;
   }
-  if (last_start == kNo) {
+  if (last_start == NO) {
     captures.clear();
     return false;
   }

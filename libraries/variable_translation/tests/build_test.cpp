@@ -262,11 +262,11 @@ TEST(GetRules, CachesByInstanceNotContent) {
 
 TEST(GetRules, ManyThreadsSeeOneRecordPerInstance) {
   const LanguageText shared_text = text("$1 killed $2=$2 por $1\n");
-  constexpr int kThreads = 8;
-  std::vector<std::shared_ptr<const Rules>> seen(kThreads);
+  constexpr int THREADS = 8;
+  std::vector<std::shared_ptr<const Rules>> seen(THREADS);
   std::atomic<bool> failed{false};
   std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
+  for (int t = 0; t < THREADS; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 200; ++i) {
         // Other instances interleave, so the cache keeps moving under the readers.

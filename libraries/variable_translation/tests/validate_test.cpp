@@ -9,14 +9,14 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr const char* kWords = "this line needs some words of its own, not only placeholders";
+constexpr const char* WORDS = "this line needs some words of its own, not only placeholders";
 
 std::string uses(int line, const std::string& number) {
   return "line " + std::to_string(line) + ": the translation uses $" + number +
          " but the English side does not have it";
 }
 
-std::string words(int line) { return "line " + std::to_string(line) + ": " + kWords; }
+std::string words(int line) { return "line " + std::to_string(line) + ": " + WORDS; }
 
 TEST(Validate, ReportsMissingNumbersAndWordlessLinesByLine) {
   const std::string data =

@@ -40,7 +40,7 @@ class AnchorMatcher {
   std::size_t node_count() const { return nodes_.size(); }
 
  private:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
+  static constexpr std::uint32_t NONE = UINT32_MAX;
 
   struct Node {
     std::uint32_t first_edge = 0;  // children in edges_, sorted by character
@@ -50,9 +50,9 @@ class AnchorMatcher {
     std::uint32_t output_count = 0;
     // Nearest node on the failure chain (itself excluded) that ends a pattern: the full output
     // of a node is its own patterns followed by those reached through this link.
-    std::uint32_t output_link = kNone;
-    // Dense number of a node that ends a pattern, for marking it reported; kNone otherwise.
-    std::uint32_t output_slot = kNone;
+    std::uint32_t output_link = NONE;
+    // Dense number of a node that ends a pattern, for marking it reported; NONE otherwise.
+    std::uint32_t output_slot = NONE;
   };
   struct Edge {
     char32_t character;

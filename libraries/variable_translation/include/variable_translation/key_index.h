@@ -54,7 +54,7 @@ class IdTable {
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t at = tag & mask_;; at = (at + 1) & mask_) {
       const Slot& slot = slots_[at];
-      if (slot.id == kEmpty) return std::nullopt;
+      if (slot.id == EMPTY) return std::nullopt;
       if (slot.tag == tag && matches(slot.id)) return slot.id;
     }
   }
@@ -79,7 +79,7 @@ class IdTable {
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t at = tag & mask_;; at = (at + 1) & mask_) {
       Slot& slot = slots_[at];
-      if (slot.id == kEmpty) {
+      if (slot.id == EMPTY) {
         slot = {tag, id};
         ++count_;
         return std::nullopt;
@@ -89,10 +89,10 @@ class IdTable {
   }
 
  private:
-  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  static constexpr std::uint32_t EMPTY = UINT32_MAX;
   struct Slot {
     std::uint32_t tag = 0;
-    std::uint32_t id = kEmpty;
+    std::uint32_t id = EMPTY;
   };
 
   void grow();
@@ -148,7 +148,7 @@ class TextArena {
   std::string_view copy(std::string_view text);
 
  private:
-  static constexpr std::size_t kBlockSize = 64 * 1024;
+  static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* free_ = nullptr;
   std::size_t free_size_ = 0;
