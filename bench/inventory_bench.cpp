@@ -32,11 +32,16 @@ class MemoryStore : public core::SettingsStore {
 // Names of several kinds: plain, ammunition by fragment, and some outside ASCII.
 std::string item_name(int i) {
   switch (i % 5) {
-    case 0: return "item " + std::to_string(i);
-    case 1: return "Rifle Mk" + std::to_string(i);
-    case 2: return "9mm Rounds " + std::to_string(i);
-    case 3: return "Po\u00e7\u00e3o " + std::to_string(i);
-    default: return "\u0421\u0443\u043c\u043a\u0430 " + std::to_string(i);
+    case 0:
+      return "item " + std::to_string(i);
+    case 1:
+      return "Rifle Mk" + std::to_string(i);
+    case 2:
+      return "9mm Rounds " + std::to_string(i);
+    case 3:
+      return "Po\u00e7\u00e3o " + std::to_string(i);
+    default:
+      return "\u0421\u0443\u043c\u043a\u0430 " + std::to_string(i);
   }
 }
 
@@ -64,9 +69,8 @@ core::ItemMap prepare(int scale) {
   for (int i = 0; i < s.saved; ++i) saved.push_back(item_name(s.received / 2 + i));
   store->add(inventory::_inventory_order_pref_key(), inventory::detail::saved_order_json(saved));
 
-  static const char* const CATEGORIES[] = {"weapons", "ammos",  "explosives", "drinks",
-                                            "equipment", "tools", "food",     "keys",
-                                            "clothes",  "misc"};
+  static const char* const CATEGORIES[] = {"weapons", "ammos", "explosives", "drinks",  "equipment",
+                                           "tools",   "food",  "keys",       "clothes", "misc"};
   for (int c = 0; c < s.categories; ++c) {
     std::vector<std::string> names;
     for (int i = 0; i < s.per_category; ++i) names.push_back(item_name(c * s.per_category + i * 7));

@@ -18,16 +18,18 @@ class InstantEndpoint {
   InstantEndpoint() {
     server_.set_keep_alive_max_count(100000000);
     server_.set_tcp_nodelay(true);
-    server_.Get("/v1/supportedLanguages", [this](const httplib::Request& request, httplib::Response& response) {
+    server_.Get("/v1/supportedLanguages", [this](const httplib::Request& request,
+                                                 httplib::Response& response) {
       ++languages_requests_;
       note_port(request.remote_port);
       response.set_content(R"([[["en","English"],["ar","Arabic"]]])", "application/json");
     });
-    server_.Get("/v1/translate", [this](const httplib::Request& request, httplib::Response& response) {
-      ++translate_requests_;
-      note_port(request.remote_port);
-      response.set_content(R"(["مرحبا","en"])", "application/json");
-    });
+    server_.Get("/v1/translate",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                  ++translate_requests_;
+                  note_port(request.remote_port);
+                  response.set_content(R"(["مرحبا","en"])", "application/json");
+                });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -79,13 +81,14 @@ void BM_GoogleTranslateWarmCache(benchmark::State& state) {
   const long languages_before = endpoint.languages_requests();
 
   for (auto _ : state) {
-    benchmark::DoNotOptimize(translation::google_translate("english", "arabic", "Hello, how are you?"));
+    benchmark::DoNotOptimize(
+        translation::google_translate("english", "arabic", "Hello, how are you?"));
   }
 
   const auto calls = static_cast<double>(state.iterations());
   state.counters["requests_per_call"] =
-      static_cast<double>(endpoint.translate_requests() - translate_before + endpoint.languages_requests() -
-                          languages_before) /
+      static_cast<double>(endpoint.translate_requests() - translate_before +
+                          endpoint.languages_requests() - languages_before) /
       calls;
   state.counters["language_list_fetches"] = static_cast<double>(endpoint.languages_requests());
   state.counters["connections"] = static_cast<double>(endpoint.connections());

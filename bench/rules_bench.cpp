@@ -16,8 +16,8 @@ namespace {
 
 // A pronounceable made-up word per number, so every rule gets an anchor of its own.
 std::string made_up_word(std::size_t n) {
-  static const char* const SYLLABLES[] = {"ka", "lo", "mi", "zu", "te", "ra", "vo", "ne",
-                                           "shi", "pa", "gu", "do", "ri", "fe", "ba", "xo"};
+  static const char* const SYLLABLES[] = {"ka",  "lo", "mi", "zu", "te", "ra", "vo", "ne",
+                                          "shi", "pa", "gu", "do", "ri", "fe", "ba", "xo"};
   std::string word;
   do {
     word += SYLLABLES[n % 16];
@@ -31,10 +31,14 @@ std::string made_up_word(std::size_t n) {
 std::string rule_line(std::size_t i) {
   const std::string verb = made_up_word(i);
   switch (i % 4) {
-    case 0: return "$1 " + verb + " $2 with $3=$2 fue " + verb + " por $1 con $3";
-    case 1: return "$1 " + verb + " $2 for $3 points.=$1 " + verb + " a $2 por $3 puntos.";
-    case 2: return "The " + verb + " of $1 begins in $2.=El " + verb + " de $1 empieza en $2.";
-    default: return "$1 has " + verb + " ${2}.=$1 ha " + verb + " ${2}.";
+    case 0:
+      return "$1 " + verb + " $2 with $3=$2 fue " + verb + " por $1 con $3";
+    case 1:
+      return "$1 " + verb + " $2 for $3 points.=$1 " + verb + " a $2 por $3 puntos.";
+    case 2:
+      return "The " + verb + " of $1 begins in $2.=El " + verb + " de $1 empieza en $2.";
+    default:
+      return "$1 has " + verb + " ${2}.=$1 ha " + verb + " ${2}.";
   }
 }
 
@@ -68,7 +72,8 @@ std::vector<std::string> chat_messages() {
         messages.push_back("Northwind_Ranger " + verb + " Silverleaf_the_Brave for 150 points.");
         break;
       case 2:
-        messages.push_back("The " + verb + " of the northern capture tournament begins in 5 minutes.");
+        messages.push_back("The " + verb +
+                           " of the northern capture tournament begins in 5 minutes.");
         break;
       default:
         messages.push_back("Silverleaf_the_Brave has " + verb + " a shiny golden medkit.");
@@ -104,8 +109,8 @@ void BM_Apply(benchmark::State& state) {
     translated += result.has_value();
     benchmark::DoNotOptimize(result);
   }
-  state.counters["translated"] = benchmark::Counter(
-      static_cast<double>(translated) / static_cast<double>(state.iterations()));
+  state.counters["translated"] =
+      benchmark::Counter(static_cast<double>(translated) / static_cast<double>(state.iterations()));
   state.SetLabel("time per message");
 }
 BENCHMARK(BM_Apply)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The same rules without terms, once with the automaton and once as a bare list.
   std::vector<std::u32string> anchors;
-  for (const vt::detail::Rule& rule : rules->variable_rules) anchors.push_back(rule.anchor_code_points());
+  for (const vt::detail::Rule& rule : rules->variable_rules)
+    anchors.push_back(rule.anchor_code_points());
   const vt::Rules with_matcher(
       std::vector<vt::detail::Rule>(rules->variable_rules), vt::Terms(),
       anchors.empty() ? nullptr : std::make_unique<const vt::detail::AnchorMatcher>(anchors));

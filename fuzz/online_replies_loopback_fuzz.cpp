@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -101,8 +101,8 @@ std::string body(FuzzedDataProvider& input) {
                                      : json_string(input.ConsumeRandomLengthString(8));
       return "{\"responseData\":{\"translatedText\":" +
              json_string(input.ConsumeRandomLengthString(64)) + ",\"match\":1}," +
-             "\"responseStatus\":" + status + ",\"quotaFinished\":" +
-             (input.ConsumeBool() ? "true" : "false") + "}";
+             "\"responseStatus\":" + status +
+             ",\"quotaFinished\":" + (input.ConsumeBool() ? "true" : "false") + "}";
     }
     default:
       return input.ConsumeRandomLengthString(2048);
@@ -117,11 +117,20 @@ Reply reply(FuzzedDataProvider& input) {
   const int header_count = input.ConsumeIntegralInRange(0, 3);
   for (int i = 0; i < header_count; ++i) {
     switch (input.ConsumeIntegralInRange(0, 4)) {
-      case 0: made.headers.emplace_back("Content-Type", "application/json; charset=utf-8"); break;
-      case 1: made.headers.emplace_back("Content-Encoding", "gzip"); break;
-      case 2: made.headers.emplace_back("Location", "/elsewhere"); break;
-      case 3: made.headers.emplace_back("Retry-After", "0"); break;
-      default: made.headers.emplace_back("Content-Type", input.ConsumeRandomLengthString(32));
+      case 0:
+        made.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
+        break;
+      case 1:
+        made.headers.emplace_back("Content-Encoding", "gzip");
+        break;
+      case 2:
+        made.headers.emplace_back("Location", "/elsewhere");
+        break;
+      case 3:
+        made.headers.emplace_back("Retry-After", "0");
+        break;
+      default:
+        made.headers.emplace_back("Content-Type", input.ConsumeRandomLengthString(32));
     }
   }
   made.body = body(input);

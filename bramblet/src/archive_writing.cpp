@@ -13,7 +13,8 @@ namespace bramblet {
 
 namespace {
 
-std::string record(std::string_view magic, std::int32_t first, std::int32_t second, std::int32_t third) {
+std::string record(std::string_view magic, std::int32_t first, std::int32_t second,
+                   std::int32_t third) {
   std::string bytes(magic);
   bytes.resize(format::record_size);
   format::put_int32(bytes.data() + 4, first);
@@ -105,8 +106,9 @@ bool bramblet::add_file(const std::filesystem::path& file_on_disk, std::string_v
     // Exactly the measured length is copied, so a source that grows meanwhile (the archive
     // itself included) cannot push bytes past the entry's recorded end.
     if (copy_content(source, fileobj_, length) != length) {
-      throw std::filesystem::filesystem_error("file became shorter while it was added to the archive",
-                                              file_on_disk, std::make_error_code(std::errc::io_error));
+      throw std::filesystem::filesystem_error(
+          "file became shorter while it was added to the archive", file_on_disk,
+          std::make_error_code(std::errc::io_error));
     }
     finish_entry(count);
   } catch (...) {

@@ -10,7 +10,8 @@ std::string ByteStream::read(std::int64_t count) {
   const std::int64_t remaining = std::max<std::int64_t>(0, size() - position_);
   const std::int64_t take = count < 0 ? remaining : std::min(count, remaining);
   std::string out;
-  if (take > 0) out.assign(bytes_, static_cast<std::size_t>(position_), static_cast<std::size_t>(take));
+  if (take > 0)
+    out.assign(bytes_, static_cast<std::size_t>(position_), static_cast<std::size_t>(take));
   position_ += take;
   return out;
 }

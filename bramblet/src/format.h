@@ -28,7 +28,9 @@ inline void put_int32(char* out, std::int32_t value) {
 }
 
 inline std::int32_t get_int32(const char* in) {
-  const auto byte = [in](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(in[i])); };
+  const auto byte = [in](int i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(in[i]));
+  };
   return static_cast<std::int32_t>(byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24));
 }
 

@@ -15,8 +15,8 @@ namespace buffer {
 namespace {
 
 void write_plain_log(const std::string& buffername, const std::string& item) {
-  std::string line = "the message has been added as in " + buffername +
-                     " buffer, the text is: " + item;
+  std::string line =
+      "the message has been added as in " + buffername + " buffer, the text is: " + item;
   line += common::TEXT_LINE_END;
   detail::FileHandle log = detail::open_for_appending(PLAIN_LOG_PATH);
   // The plain log is optional: a folder that cannot take it must not cost the message.
@@ -29,7 +29,8 @@ void add_buffer_item(const std::string& buffername, const std::string& item,
                      const std::string& snd) {
   const auto started = std::chrono::steady_clock::now();
   auto log_duration = [&] {
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+    const std::chrono::duration<double, std::milli> took =
+        std::chrono::steady_clock::now() - started;
     _log_buffer_spike("add_buffer_item." + buffername, took.count());
   };
   try {

@@ -22,7 +22,8 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 }
 std::int64_t floor_mod(std::int64_t a, std::int64_t b) { return a - floor_div(a, b) * b; }
 
-void add_part(std::vector<std::string>& parts, std::int64_t count, const char* one, const char* many) {
+void add_part(std::vector<std::string>& parts, std::int64_t count, const char* one,
+              const char* many) {
   parts.push_back(std::to_string(count) + " " + plural(count, one, many));
 }
 
@@ -71,8 +72,7 @@ std::string ms_to_readable_time(double milliseconds) {
 std::string _buffer_item_age_text(buffer& b, const std::string& itemid) {
   const auto found = b.item_timers.find(itemid);
   if (found != b.item_timers.end() && _is_valid_timer(found->second)) {
-    const std::string readable =
-        ms_to_readable_time(static_cast<double>(found->second->elapsed()));
+    const std::string readable = ms_to_readable_time(static_cast<double>(found->second->elapsed()));
     return readable == "Just now" ? "Just now." : readable + " ago.";
   }
   b.item_timers[itemid] = core::timer();

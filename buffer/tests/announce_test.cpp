@@ -71,7 +71,8 @@ class AnnounceTest : public BufferTest {
   std::vector<std::string> sound_calls(const std::string& name) {
     std::vector<std::string> out;
     for (const auto& call : core_.calls()) {
-      if (call.rfind(name + ".", 0) == 0 && call.find(".load(") == std::string::npos) out.push_back(call);
+      if (call.rfind(name + ".", 0) == 0 && call.find(".load(") == std::string::npos)
+        out.push_back(call);
     }
     return out;
   }
@@ -125,14 +126,14 @@ TEST_F(AnnounceTest, PositionSoundPlacesLeftToRight) {
   bf::progress_pitch_and_pan(*bnext_, 1, 3);
   bf::progress_pitch_and_pan(*bnext_, 3, 4);
   // A sound still playing from the move before is stopped first.
-  EXPECT_THAT(sound_calls("bnext"),
-              ElementsAre("bnext.stop()", "bnext.player.alhrtf = true",
-                          "bnext.set_3dposition(-10, 10, 0)", "bnext.player.rolloff = 0.1",
-                          "bnext.play()", "bnext.stop()", "bnext.player.alhrtf = true",
-                          "bnext.set_3dposition(-3.333333333333333, 10, 0)",
-                          "bnext.player.rolloff = 0.1", "bnext.play()", "bnext.stop()",
-                          "bnext.player.alhrtf = true", "bnext.set_3dposition(5, 10, 0)",
-                          "bnext.player.rolloff = 0.1", "bnext.play()"));
+  EXPECT_THAT(
+      sound_calls("bnext"),
+      ElementsAre("bnext.stop()", "bnext.player.alhrtf = true", "bnext.set_3dposition(-10, 10, 0)",
+                  "bnext.player.rolloff = 0.1", "bnext.play()", "bnext.stop()",
+                  "bnext.player.alhrtf = true", "bnext.set_3dposition(-3.333333333333333, 10, 0)",
+                  "bnext.player.rolloff = 0.1", "bnext.play()", "bnext.stop()",
+                  "bnext.player.alhrtf = true", "bnext.set_3dposition(5, 10, 0)",
+                  "bnext.player.rolloff = 0.1", "bnext.play()"));
 }
 
 TEST_F(AnnounceTest, PositionSoundEdgeCases) {

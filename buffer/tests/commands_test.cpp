@@ -204,8 +204,8 @@ TEST_F(CommandsTest, QuoteCancelledEmptyOrTranslated) {
 // is a fault of the set-up and is not: the quote's caller gets it, and the translation thread,
 // which has no caller, tells it on standard error.
 TEST_F(CommandsTest, AMissingServiceOnAWorkerThreadIsNotDropped) {
-  bf::testing::set_online_translation(
-      [](const std::string&, const std::string&, const std::string& text) { return "[" + text + "]"; });
+  bf::testing::set_online_translation([](const std::string&, const std::string&,
+                                         const std::string& text) { return "[" + text + "]"; });
   focus("team messages", {"item"});
   reply("hi", true);
   core::globals().sendsourcelang = "english";

@@ -114,9 +114,7 @@ std::u32string to_lower(std::u32string_view code_points) {
   return to_code_points(to_lower(to_utf8(code_points)));
 }
 
-bool is_white_space(char32_t c) {
-  return u_isUWhiteSpace(static_cast<UChar32>(c));
-}
+bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
 bool is_decimal_digit(char32_t c) {
   return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER;
@@ -146,8 +144,8 @@ std::string trim(std::string_view utf8) {
     last_end = i;
   }
   if (first < 0) return std::string();
-  return std::string(utf8.substr(static_cast<std::size_t>(first),
-                                 static_cast<std::size_t>(last_end - first)));
+  return std::string(
+      utf8.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last_end - first)));
 }
 
 }  // namespace common

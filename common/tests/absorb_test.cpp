@@ -34,38 +34,36 @@ TEST(Absorb, EachListAbsorbsWhatItNamesAndNoProgrammingErrorOrMemoryUnlessNamed)
   const struct {
     const char* raised;
     std::function<void()> raise;
-    bool runtime_error;            // absorb<std::runtime_error>
-    bool exception;                // absorb<std::exception>
-    bool two_exact_types;          // absorb<std::system_error, std::invalid_argument>
-    bool exception_and_memory;     // absorb<std::exception, std::bad_alloc>
-    bool exception_and_faults;     // absorb<std::exception, common::ProgrammingError>
-    bool own_fault_only;           // absorb<NoService>
-    bool any;                      // absorb<common::AnyFailure>
+    bool runtime_error;         // absorb<std::runtime_error>
+    bool exception;             // absorb<std::exception>
+    bool two_exact_types;       // absorb<std::system_error, std::invalid_argument>
+    bool exception_and_memory;  // absorb<std::exception, std::bad_alloc>
+    bool exception_and_faults;  // absorb<std::exception, common::ProgrammingError>
+    bool own_fault_only;        // absorb<NoService>
+    bool any;                   // absorb<common::AnyFailure>
   } cases[] = {
-      {"runtime_error", [] { throw std::runtime_error("x"); }, true, true, false, true, true,
-       false, true},
-      {"system_error",
-       [] { throw std::system_error(std::make_error_code(std::errc::io_error)); }, true, true,
-       true, true, true, false, true},
+      {"runtime_error", [] { throw std::runtime_error("x"); }, true, true, false, true, true, false,
+       true},
+      {"system_error", [] { throw std::system_error(std::make_error_code(std::errc::io_error)); },
+       true, true, true, true, true, false, true},
       {"filesystem_error",
        [] {
-         throw std::filesystem::filesystem_error("x",
-                                                 std::make_error_code(std::errc::io_error));
+         throw std::filesystem::filesystem_error("x", std::make_error_code(std::errc::io_error));
        },
        true, true, true, true, true, false, true},
       {"invalid_argument", [] { throw std::invalid_argument("x"); }, false, true, true, true, true,
        false, true},
       {"out_of_range", [] { throw std::out_of_range("x"); }, false, true, false, true, true, false,
        true},
-      {"programming error", [] { throw common::ProgrammingError("x"); }, false, false, false,
-       false, true, false, true},
+      {"programming error", [] { throw common::ProgrammingError("x"); }, false, false, false, false,
+       true, false, true},
       {"a derived programming error", [] { throw NoService(); }, false, false, false, false, true,
        true, true},
       {"bad_alloc", [] { throw std::bad_alloc(); }, false, false, false, true, false, false, true},
-      {"bad_array_new_length", [] { throw std::bad_array_new_length(); }, false, false, false,
-       true, false, false, true},
-      {"no standard type", [] { throw NoStandardType(); }, false, false, false, false, false,
-       false, true},
+      {"bad_array_new_length", [] { throw std::bad_array_new_length(); }, false, false, false, true,
+       false, false, true},
+      {"no standard type", [] { throw NoStandardType(); }, false, false, false, false, false, false,
+       true},
       {"an int", [] { throw 7; }, false, false, false, false, false, false, true},
   };
   for (const auto& c : cases) {
@@ -83,10 +81,11 @@ TEST(Absorb, EachListAbsorbsWhatItNamesAndNoProgrammingErrorOrMemoryUnlessNamed)
 
 TEST(Absorb, AStepThatSucceedsGivesItsOwnResultAndNeverCallsOnFailure) {
   int failures = 0;
-  const int result = common::absorb<std::exception>([] { return 5; }, [&] {
-    ++failures;
-    return -1;
-  });
+  const int result = common::absorb<std::exception>([] { return 5; },
+                                                    [&] {
+                                                      ++failures;
+                                                      return -1;
+                                                    });
   EXPECT_EQ(result, 5);
   EXPECT_EQ(failures, 0);
 }

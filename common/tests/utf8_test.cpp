@@ -10,7 +10,10 @@ namespace {
 
 TEST(Utf8, DecodesMalformedBytesAsReplacementCharacters) {
   EXPECT_EQ(common::to_code_points("a\xC3\xA9\xF0\x9F\x98\x80"), U"a\u00E9\U0001F600");
-  EXPECT_EQ(common::to_code_points("a\xFF" "b"), U"a\uFFFD" "b");
+  EXPECT_EQ(common::to_code_points("a\xFF"
+                                   "b"),
+            U"a\uFFFD"
+            "b");
   EXPECT_EQ(common::to_code_points("\xE2\x82"), U"\uFFFD");  // truncated sequence
   EXPECT_EQ(common::code_point_length("\xF0\x9F\x98\x80x"), 2u);
   EXPECT_FALSE(common::is_valid_utf8("\xC0\x80"));
@@ -25,7 +28,11 @@ TEST(Utf8, WalksCodePointsAsTheyAreCounted) {
   };
   const Case cases[] = {
       {"a\xC3\xA9\xF0\x9F\x98\x80", U"a\u00E9\U0001F600", {true, true, true}},
-      {"\xE2\x82" "a", U"\uFFFD" "a", {false, true}},       // truncated before a new character
+      {"\xE2\x82"
+       "a",
+       U"\uFFFD"
+       "a",
+       {false, true}},                                           // truncated before a new character
       {"\xE2\x82\xE2\x82\xAC", U"\uFFFD\u20AC", {false, true}},  // a lead byte is never swallowed
       {"\xC0\x80\xFF", U"\uFFFD\uFFFD\uFFFD", {false, false, false}},
       {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD", {false, false, false}},  // an encoded surrogate
@@ -44,8 +51,12 @@ TEST(Utf8, WalksCodePointsAsTheyAreCounted) {
     EXPECT_EQ(walked, common::to_code_points(c.text)) << c.text;
     EXPECT_EQ(well_formed, c.well_formed) << c.text;
   }
-  EXPECT_EQ(common::first_code_points("a\xC3\xA9\xF0\x9F\x98\x80z", 3), "a\xC3\xA9\xF0\x9F\x98\x80");
-  EXPECT_EQ(common::first_code_points("\xE2\x82" "ab", 1), "\xE2\x82");
+  EXPECT_EQ(common::first_code_points("a\xC3\xA9\xF0\x9F\x98\x80z", 3),
+            "a\xC3\xA9\xF0\x9F\x98\x80");
+  EXPECT_EQ(common::first_code_points("\xE2\x82"
+                                      "ab",
+                                      1),
+            "\xE2\x82");
   EXPECT_EQ(common::first_code_points("ab", 5), "ab");
 }
 
@@ -71,8 +82,8 @@ TEST(Utf8, TrimsUnicodeWhiteSpaceOnly) {
 
 TEST(Utf8, DigitsOfAnyScriptAreDecimalDigits) {
   EXPECT_TRUE(common::is_decimal_digit(U'7'));
-  EXPECT_TRUE(common::is_decimal_digit(U'\u0663'));  // Arabic-Indic three
-  EXPECT_FALSE(common::is_decimal_digit(U'\u00B2')); // superscript two is not Nd
+  EXPECT_TRUE(common::is_decimal_digit(U'\u0663'));   // Arabic-Indic three
+  EXPECT_FALSE(common::is_decimal_digit(U'\u00B2'));  // superscript two is not Nd
   EXPECT_FALSE(common::is_decimal_digit(U'x'));
 }
 

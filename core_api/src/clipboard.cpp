@@ -12,7 +12,9 @@ ServiceSlot<Clipboard>& slot() {
 
 }  // namespace
 
-void install_clipboard(std::shared_ptr<Clipboard> clipboard) { slot().install(std::move(clipboard)); }
+void install_clipboard(std::shared_ptr<Clipboard> clipboard) {
+  slot().install(std::move(clipboard));
+}
 std::shared_ptr<Clipboard> clipboard() { return slot().get(); }
 void clipboard_copy_text(const std::string& text) { slot().require()->clipboard_copy_text(text); }
 

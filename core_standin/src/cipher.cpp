@@ -1,5 +1,7 @@
 // The stand-in's language-file cipher: AES-256-GCM through OpenSSL, authenticated, so that a
 // plain, damaged or foreign file never deciphers into garbage.
+#include "core/cipher.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
@@ -10,7 +12,6 @@
 #include <system_error>
 
 #include "common/atomic_file.h"
-#include "core/cipher.h"
 #include "core_standin/files.h"
 
 namespace core_standin {
@@ -71,8 +72,9 @@ std::string encipher(std::string_view plain, const Key& key, const std::string& 
   int written = 0;
   int final_written = 0;
   const bool ok =
-      context && EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(),
-                                    nonce.data()) == 1 &&
+      context &&
+      EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce.data()) ==
+          1 &&
       EVP_EncryptUpdate(context.get(), nullptr, &written, bytes_of(LANGUAGE_CIPHER_MAGIC),
                         static_cast<int>(LANGUAGE_CIPHER_MAGIC.size())) == 1 &&
       EVP_EncryptUpdate(context.get(), cipher_text, &written, bytes_of(plain),
@@ -102,8 +104,9 @@ std::string decipher(std::string_view stored, const Key& key, const std::string&
   int written = 0;
   int final_written = 0;
   const bool ok =
-      context && EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(),
-                                    bytes_of(nonce)) == 1 &&
+      context &&
+      EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), bytes_of(nonce)) ==
+          1 &&
       EVP_DecryptUpdate(context.get(), nullptr, &written, bytes_of(LANGUAGE_CIPHER_MAGIC),
                         static_cast<int>(LANGUAGE_CIPHER_MAGIC.size())) == 1 &&
       EVP_DecryptUpdate(context.get(), out, &written, bytes_of(cipher_text),

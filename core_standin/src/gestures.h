@@ -1,7 +1,6 @@
 #pragma once
 // Recognises swipes (one or two fingers) and double taps from SDL's touch events.
 
-#include "common/export.h"
 #include <SDL_events.h>
 
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "common/export.h"
 #include "core/events.h"
 
 TARNWICK_EXPORT_BEGIN

@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "clipboard.h"
 #include "core/cipher.h"
+#include "core/clipboard.h"
+#include "core/data_folder.h"
 #include "core/errors.h"
 #include "core/events.h"
 #include "core/files.h"
@@ -12,9 +15,6 @@
 #include "core/sound.h"
 #include "core/speech.h"
 #include "core/window.h"
-#include "clipboard.h"
-#include "core/clipboard.h"
-#include "core/data_folder.h"
 #include "core_standin/data_folder.h"
 #include "core_standin/files.h"
 #include "core_standin/network.h"

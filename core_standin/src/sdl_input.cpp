@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/controller.h"
-#include "key_script.h"
 #include "core/globals.h"
 #include "core/timer.h"
+#include "key_script.h"
 
 namespace core_standin {
 

@@ -1,7 +1,6 @@
 #pragma once
 // Input events and window state from the SDL window, one pump per pass of the game loop.
 
-#include "common/export.h"
 #include <SDL_events.h>
 
 #include <atomic>
@@ -9,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "common/export.h"
 #include "core/events.h"
 #include "core/window.h"
 #include "gestures.h"

@@ -19,7 +19,8 @@ struct Touch {
 };
 
 SDL_TouchFingerEvent finger_event(const Touch& touch) {
-  return common::testing::finger_event(touch.type, touch.finger, touch.x, touch.y, touch.at).tfinger;
+  return common::testing::finger_event(touch.type, touch.finger, touch.x, touch.y, touch.at)
+      .tfinger;
 }
 
 struct GestureCase {

@@ -19,8 +19,9 @@ ModifierStateSource& modifier_source() {
 
 bool any_item_on_current_category() {
   const core::ItemMap& inv = detail::state().inv;
-  return std::any_of(inv.begin(), inv.end(),
-                     [](const core::ItemEntry& entry) { return is_item_on_current_category(entry.first); });
+  return std::any_of(inv.begin(), inv.end(), [](const core::ItemEntry& entry) {
+    return is_item_on_current_category(entry.first);
+  });
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ const tarnwick::ModuleOperation operations[] = {
     tarnwick::operation<ops::is_inventory_item_selected>(&inventory::is_inventory_item_selected),
     tarnwick::operation<ops::toggle_selected_inventory_item>(
         &inventory::toggle_selected_inventory_item),
-    tarnwick::operation<ops::move_selected_inventory_item>(&inventory::move_selected_inventory_item),
+    tarnwick::operation<ops::move_selected_inventory_item>(
+        &inventory::move_selected_inventory_item),
     tarnwick::operation<ops::move_selected_inventory_items>(
         &inventory::move_selected_inventory_items),
     tarnwick::operation<ops::move_selected_inventory_items_to_current>(

@@ -45,7 +45,8 @@ bool toggle_selected_inventory_item() {
     return false;
   }
   const std::size_t position = detail::clamp_position(s.invpos, s.inv.size());
-  if (static_cast<std::int64_t>(position) != s.invpos) s.invpos = static_cast<std::int64_t>(position);
+  if (static_cast<std::int64_t>(position) != s.invpos)
+    s.invpos = static_cast<std::int64_t>(position);
   const std::string item = s.inv.at(position).first;
 
   std::vector<std::string>& selection = _get_inventory_selection();

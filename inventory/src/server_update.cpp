@@ -114,7 +114,8 @@ bool _is_standard_match_spawn_inventory(const core::ItemMap& new_inventory) {
     const std::string& name = entry.first;
     const bool required = std::any_of(required_loadout.begin(), required_loadout.end(),
                                       [&](const LoadoutCount& r) { return r.name == name; });
-    const bool misc = std::find(allowed_misc.begin(), allowed_misc.end(), name) != allowed_misc.end();
+    const bool misc =
+        std::find(allowed_misc.begin(), allowed_misc.end(), name) != allowed_misc.end();
     if (!required && !misc && name != weapons.front() && name != ammunition.front()) return false;
   }
   return true;

@@ -34,8 +34,17 @@ TEST_F(CyclingTest, StepsWithWrapAround) {
     std::int64_t to;
   };
   const Case cases[] = {
-      {2, 1, 0},  {0, -1, 2}, {1, 1, 2},   {1, 0, 0},  {1, 2, 0},
-      {1, -1, 0}, {7, -1, 0}, {7, 1, 0},   {3, -1, 2}, {-5, 1, 2}, {-5, -1, 2},
+      {2, 1, 0},
+      {0, -1, 2},
+      {1, 1, 2},
+      {1, 0, 0},
+      {1, 2, 0},
+      {1, -1, 0},
+      {7, -1, 0},
+      {7, 1, 0},
+      {3, -1, 2},
+      {-5, 1, 2},
+      {-5, -1, 2},
       {std::numeric_limits<std::int64_t>::max(), 1, 0},
       {std::numeric_limits<std::int64_t>::min(), -1, 2},
   };
@@ -158,8 +167,11 @@ TEST_F(CyclingTest, AltComesFromTheWindowLayersModifierState) {
     SDL_Keymod state;
     bool down;
   };
-  const Case cases[] = {{KMOD_NONE, false}, {KMOD_LALT, true},       {KMOD_RALT, true},
-                        {KMOD_LCTRL, false}, {SDL_Keymod(KMOD_SHIFT | KMOD_RALT), true}};
+  const Case cases[] = {{KMOD_NONE, false},
+                        {KMOD_LALT, true},
+                        {KMOD_RALT, true},
+                        {KMOD_LCTRL, false},
+                        {SDL_Keymod(KMOD_SHIFT | KMOD_RALT), true}};
   for (const Case& c : cases) {
     SDL_SetModState(c.state);
     EXPECT_EQ(alt_is_down(), c.down) << c.state;

@@ -148,8 +148,8 @@ TEST_F(ItemCommandsTest, AmountAnswers) {
       {"+1", error},
       {"1.5", error},
       {"5a", error},
-      {"\u00b2", error},   // superscript two is no decimal digit
-      {"\u2164", error},   // Roman numeral five neither
+      {"\u00b2", error},  // superscript two is no decimal digit
+      {"\u2164", error},  // Roman numeral five neither
       {"\xff", error},
   };
   for (const Case& c : cases) {
@@ -230,9 +230,15 @@ TEST(AmountDigits, CompareWithoutAFixedWidth) {
     bool fewer;
   };
   const Case cases[] = {
-      {5, "5", false},  {5, "6", true},   {5, "10", true}, {10, "9", false},
-      {0, "0", false},  {0, "1", true},   {-1, "0", true},
-      {INT64_MAX, "9223372036854775807", false}, {INT64_MAX, "9223372036854775808", true},
+      {5, "5", false},
+      {5, "6", true},
+      {5, "10", true},
+      {10, "9", false},
+      {0, "0", false},
+      {0, "1", true},
+      {-1, "0", true},
+      {INT64_MAX, "9223372036854775807", false},
+      {INT64_MAX, "9223372036854775808", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(detail::holds_fewer_than(c.held, c.amount), c.fewer) << c.held << " " << c.amount;

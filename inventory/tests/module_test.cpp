@@ -1,4 +1,5 @@
 #include "common/module.h"
+
 #include "inventory/operations.h"
 #include "inventory_fixture.h"
 #include "loader/module_loader.h"
@@ -12,7 +13,8 @@ class ModuleTest : public InventoryTest {};
 
 TEST_F(ModuleTest, StartUpBindsItsOperationsAndLoadingChangesNoState) {
   state().invpos = 3;
-  const launcher::LoadedModule module = launcher::enter_module("inventory", &tarnwick_module_inventory);
+  const launcher::LoadedModule module =
+      launcher::enter_module("inventory", &tarnwick_module_inventory);
   auto cycle = module.bind<operations::cycle_inv>();
   auto use = module.bind<operations::useitem>();
   auto drop = module.bind<operations::dropitem>();
@@ -38,7 +40,8 @@ struct wrong_give {
 };
 
 TEST_F(ModuleTest, AMistypedBindIsRefused) {
-  const launcher::LoadedModule module = launcher::enter_module("inventory", &tarnwick_module_inventory);
+  const launcher::LoadedModule module =
+      launcher::enter_module("inventory", &tarnwick_module_inventory);
   EXPECT_THROW(module.bind<wrong_give>(), launcher::ModuleLoadError);
 }
 

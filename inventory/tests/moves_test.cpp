@@ -18,11 +18,16 @@ enum class Move { single_down, single_up, block_down, block_up, gather };
 
 bool run(Move move) {
   switch (move) {
-    case Move::single_down: return move_selected_inventory_item(1);
-    case Move::single_up: return move_selected_inventory_item(-1);
-    case Move::block_down: return move_selected_inventory_items(1);
-    case Move::block_up: return move_selected_inventory_items(-1);
-    case Move::gather: return move_selected_inventory_items_to_current();
+    case Move::single_down:
+      return move_selected_inventory_item(1);
+    case Move::single_up:
+      return move_selected_inventory_item(-1);
+    case Move::block_down:
+      return move_selected_inventory_items(1);
+    case Move::block_up:
+      return move_selected_inventory_items(-1);
+    case Move::gather:
+      return move_selected_inventory_items_to_current();
   }
   return false;
 }
@@ -188,7 +193,8 @@ TEST_F(MovesTest, EachMoveSpeaksPlaysSendsThenSaves) {
     EXPECT_EQ(calls[4], std::string("sd.read(") + KEY + ")");
     std::vector<std::string> saved = order();
     saved.push_back("Z");
-    EXPECT_EQ(calls[5], std::string("sd.add(") + KEY + ", " + detail::saved_order_json(saved) + ")");
+    EXPECT_EQ(calls[5],
+              std::string("sd.add(") + KEY + ", " + detail::saved_order_json(saved) + ")");
     EXPECT_EQ(calls[6], "sd.save()");
   }
 }

@@ -21,7 +21,7 @@ class ServerUpdateTest : public InventoryTest {
   }
 
   static core::ItemMap spawn_loadout() {
-    return core::ItemMap{{"knife", 1},          {"flail", 1},       {"small_potion", 6},
+    return core::ItemMap{{"knife", 1},           {"flail", 1},          {"small_potion", 6},
                          {"vitality_potion", 4}, {"revival_nectar", 2}, {"pistol", 1},
                          {"Pistol Rounds", 30}};
   }
@@ -42,13 +42,32 @@ TEST_F(ServerUpdateTest, PriorityRules) {
     int priority;
   };
   const Case with_categories[] = {
-      {"parachute", 20},      {"REVIVAL_NECTAR", 30}, {"vitality_potion", 31}, {"small_potion", 32},
-      {"knife", 40},          {"Knife", 40},          {"flail", 41},           {"machete", 42},
-      {"FEET", 42},           {"Pistol Rounds", 10},  {"pistol rounds", 0},    {"pistol", 0},
-      {"grenade", 30},        {"water", 40},          {"rope", 50},            {"boom", 30},
-      {"both", 10},           {"Gun 9mm", 0},         {"Buck SHELL", 10},      {"cartrigges x", 10},
-      {".45 ACP box", 10},    {"40_S&W", 10},         {"7.62mm", 10},          {"stone", 0},
-      {"", 0},                {"knife ", 0},
+      {"parachute", 20},
+      {"REVIVAL_NECTAR", 30},
+      {"vitality_potion", 31},
+      {"small_potion", 32},
+      {"knife", 40},
+      {"Knife", 40},
+      {"flail", 41},
+      {"machete", 42},
+      {"FEET", 42},
+      {"Pistol Rounds", 10},
+      {"pistol rounds", 0},
+      {"pistol", 0},
+      {"grenade", 30},
+      {"water", 40},
+      {"rope", 50},
+      {"boom", 30},
+      {"both", 10},
+      {"Gun 9mm", 0},
+      {"Buck SHELL", 10},
+      {"cartrigges x", 10},
+      {".45 ACP box", 10},
+      {"40_S&W", 10},
+      {"7.62mm", 10},
+      {"stone", 0},
+      {"", 0},
+      {"knife ", 0},
       // The Kelvin sign lower-cases to a plain k.
       {"\u212aNIFE", 40},
   };
@@ -58,8 +77,8 @@ TEST_F(ServerUpdateTest, PriorityRules) {
     EXPECT_EQ(_inventory_preferred_priority(c.name), c.priority);
   }
   const Case without_categories[] = {
-      {"knife", 40}, {"stick", 42}, {"Pistol Rounds", 0}, {"grenade", 0}, {"rope", 0},
-      {"Gun 9mm", 10}, {"small_potion", 32},
+      {"knife", 40}, {"stick", 42},   {"Pistol Rounds", 0}, {"grenade", 0},
+      {"rope", 0},   {"Gun 9mm", 10}, {"small_potion", 32},
   };
   state().invcategories = {};
   for (const Case& c : without_categories) {
@@ -117,10 +136,11 @@ TEST_F(ServerUpdateTest, NewItemsFollowInDefaultOrder) {
   // Equal priorities keep the order received; counts arrive unchanged, zero and below included.
   hold({});
   sync_inventory_from_server(core::ItemMap{{"rope", 0}, {"Y", -2}, {"stone", 5}, {"pebble", 1}});
-  EXPECT_THAT(state().inv.entries(), ElementsAre(std::pair<std::string, core::ItemCount>("stone", 5),
-                                                 std::pair<std::string, core::ItemCount>("pebble", 1),
-                                                 std::pair<std::string, core::ItemCount>("Y", -2),
-                                                 std::pair<std::string, core::ItemCount>("rope", 0)));
+  EXPECT_THAT(state().inv.entries(),
+              ElementsAre(std::pair<std::string, core::ItemCount>("stone", 5),
+                          std::pair<std::string, core::ItemCount>("pebble", 1),
+                          std::pair<std::string, core::ItemCount>("Y", -2),
+                          std::pair<std::string, core::ItemCount>("rope", 0)));
 }
 
 TEST_F(ServerUpdateTest, TheSpawnLoadoutSetsTheSavedOrderAside) {

@@ -37,7 +37,8 @@ void make_certificate(const std::string& cert_file, const std::string& key_file)
   X509V3_CTX context;
   X509V3_set_ctx_nodb(&context);
   X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
-  X509_EXTENSION* alt = X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1");
+  X509_EXTENSION* alt =
+      X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1");
   X509_add_ext(cert, alt, -1);
   X509_EXTENSION_free(alt);
   X509_sign(cert, key, EVP_sha256());

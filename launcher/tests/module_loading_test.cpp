@@ -22,9 +22,9 @@ struct no_such_name {
   using type = void();
 };
 
-const startup::ModuleRow translation_row{
-    "translation", "",
-    [](const launcher::LoadedModule& m) { m.bind<translation::operations::translate>(); }};
+const startup::ModuleRow translation_row{"translation", "", [](const launcher::LoadedModule& m) {
+                                           m.bind<translation::operations::translate>();
+                                         }};
 
 TEST(ModuleLoading, AToleratedModuleThatIsNotFoundIsSkipped) {
   const std::vector<startup::ModuleRow> rows = {

@@ -17,10 +17,10 @@ constexpr char32_t UNASSIGNED = 0xFFFE;
 
 // Bytes 80 to 9F; A0 to FF are those of Latin-1.
 constexpr std::array<char32_t, 32> CP1252_80_9F = {
-    0x20AC, UNASSIGNED, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030,     0x0160, 0x2039, 0x0152, UNASSIGNED, 0x017D, UNASSIGNED,
-    UNASSIGNED, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122,     0x0161, 0x203A, 0x0153, UNASSIGNED, 0x017E, 0x0178};
+    0x20AC,     UNASSIGNED, 0x201A, 0x0192, 0x201E, 0x2026,     0x2020, 0x2021,
+    0x02C6,     0x2030,     0x0160, 0x2039, 0x0152, UNASSIGNED, 0x017D, UNASSIGNED,
+    UNASSIGNED, 0x2018,     0x2019, 0x201C, 0x201D, 0x2022,     0x2013, 0x2014,
+    0x02DC,     0x2122,     0x0161, 0x203A, 0x0153, UNASSIGNED, 0x017E, 0x0178};
 
 // Bytes 80 to FF; every one is assigned.
 constexpr std::array<char32_t, 128> CP1256_80_FF = {
@@ -75,9 +75,12 @@ const Encoder& encoder_for(CodePage page) {
   static const Encoder cp1252(CodePage::cp1252);
   static const Encoder cp1256(CodePage::cp1256);
   switch (page) {
-    case CodePage::latin_1: return latin_1;
-    case CodePage::cp1252: return cp1252;
-    case CodePage::cp1256: break;
+    case CodePage::latin_1:
+      return latin_1;
+    case CodePage::cp1252:
+      return cp1252;
+    case CodePage::cp1256:
+      break;
   }
   return cp1256;
 }

@@ -1,9 +1,10 @@
+#include "translation/repair.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
 #include "common/utf8.h"
-#include "translation/repair.h"
 
 namespace translation {
 namespace {

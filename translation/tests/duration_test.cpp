@@ -29,7 +29,7 @@ TEST_F(TranslationTest, DurationListsAreRebuiltPieceByPieceInEnglish) {
       {"1 day, and  2 hours ago.", " ago.", "1 day, " + WAW + "2 hours ago."},
       {"1 day, and ago.", " ago.", "1 day, and ago."},  // the word alone has no blank after it
       {"2 hours and 3 minutes ago.", " ago.", "2 hours and 3 minutes ago."},
-      {" ago.", " ago.", " ago."},  // one empty part, a blank, the suffix
+      {" ago.", " ago.", " ago."},          // one empty part, a blank, the suffix
       {"1 day ago", " ago.", "1 day ago"},  // not ending in the suffix: the whole text
       {"1 day AGO.", " ago.", "1 day AGO."},
       {"a, b", "", "a, b "},  // an empty suffix: every text ends in it
@@ -38,28 +38,32 @@ TEST_F(TranslationTest, DurationListsAreRebuiltPieceByPieceInEnglish) {
   for (const Case& c : cases) {
     EXPECT_EQ(translate_duration_suffix(c.text, c.suffix), c.expected) << c.text;
   }
-  EXPECT_EQ(translate_duration_suffix("1 day, and 2 hours ago."),
-            "1 day, " + WAW + "2 hours ago.");
+  EXPECT_EQ(translate_duration_suffix("1 day, and 2 hours ago."), "1 day, " + WAW + "2 hours ago.");
 }
 
 TEST_F(TranslationTest, DurationPiecesAreTranslatedAndCachedApart) {
   set_language_file(
-      "1 day=1 d\xC3\xAD" "a\n"
+      "1 day=1 d\xC3\xAD"
+      "a\n"
       "2 hours=2 horas\n"
       "ago.=hace\n"
       "was last active=estuvo activo por \xC3\xBAltima vez\n"
       "Bob was last active=Bob estuvo activo\n");
   EXPECT_EQ(translate_duration_suffix("1 day, and 2 hours ago."),
-            "1 d\xC3\xAD" "a, " + WAW + "2 horas hace");
+            "1 d\xC3\xAD"
+            "a, " +
+                WAW + "2 horas hace");
   auto& cache = core::globals().transcache;
-  EXPECT_EQ(cache.find("1 day"), "1 d\xC3\xAD" "a");
+  EXPECT_EQ(cache.find("1 day"),
+            "1 d\xC3\xAD"
+            "a");
   EXPECT_EQ(cache.find("2 hours"), "2 horas");
   EXPECT_EQ(cache.find("ago."), "hace");
   EXPECT_FALSE(cache.contains("1 day, and 2 hours ago."));
 
-  EXPECT_EQ(translate_text_with_trailing_duration("Bob was last active 2 hours ago.",
-                                                  "was last active"),
-            "Bob estuvo activo 2 horas hace");
+  EXPECT_EQ(
+      translate_text_with_trailing_duration("Bob was last active 2 hours ago.", "was last active"),
+      "Bob estuvo activo 2 horas hace");
 }
 
 TEST_F(TranslationTest, TrailingDurationCutsAfterTheFirstAnchor) {

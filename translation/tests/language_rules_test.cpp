@@ -21,7 +21,8 @@ TEST(LanguageRuleReader, ClassifiesEveryLineByItsFields) {
       "Hello=Hola\n"
       "\n"
       "no separator\n"
-      "GOOD Day=Buen d\xC3\xAD" "a\r\n"
+      "GOOD Day=Buen d\xC3\xAD"
+      "a\r\n"
       "kill=mata=substr\n"
       "x=y=Substr\n"
       "x=y=substr \n"
@@ -35,7 +36,9 @@ TEST(LanguageRuleReader, ClassifiesEveryLineByItsFields) {
   const LanguageRuleSet set(data);
   const std::vector<LanguageRule> expected = {
       {true, "hello", "Hola"},
-      {true, "good day", "Buen d\xC3\xAD" "a\r"},
+      {true, "good day",
+       "Buen d\xC3\xAD"
+       "a\r"},
       {false, "kill", "mata"},
       {true, " spaced ", " kept "},
       {true, "", "empty English"},
@@ -62,8 +65,7 @@ TEST(LanguageRules, ApplyEveryRuleInFileOrder) {
        "HeLLo World", "Hola Mundo"},
       {"exact rules chain", "a=b\nB=c\nc=d", "A", "d"},
       {"of two equal English sides only the first applies", "a=x\na=y", "a", "x"},
-      {"the second applies when the first turns the text back into its side", "a=A\na=y", "a",
-       "y"},
+      {"the second applies when the first turns the text back into its side", "a=A\na=y", "a", "y"},
       {"an earlier rule does not see a later text", "b=c\na=b", "a", "b"},
       {"substring rules are case-sensitive and replace every occurrence",
        "cat=dog=substr\nCat=Dog=substr", "cat Cat cat", "dog Dog dog"},
@@ -71,15 +73,15 @@ TEST(LanguageRules, ApplyEveryRuleInFileOrder) {
        "hi you"},
       {"exact rules see what substring rules made", "a=b=substr\nbb=done", "aa", "done"},
       {"non-overlapping from the left", "aa=x=substr", "aaa", "xa"},
-      {"an empty English side inserts around every character", "=-=substr",
-       u8(U"a\u00E9b"), u8(U"-a-\u00E9-b-")},
+      {"an empty English side inserts around every character", "=-=substr", u8(U"a\u00E9b"),
+       u8(U"-a-\u00E9-b-")},
       {"an empty text becomes the translation alone", "=-=substr", "", "-"},
       {"an empty exact side matches only the empty text", "=nothing", "", "nothing"},
       {"a carriage return stays in the translation", "yes=si\r", "yes", "si\r"},
       {"no rule: unchanged", "a=b", "zzz", "zzz"},
       {"non-ASCII lower-casing", u8(U"\u00C9T\u00C9=summer"), u8(U"\u00E9t\u00C9"), "summer"},
-      {"a replacement may create a match for a later substring rule",
-       "ab=c=substr\ncd=X=substr", "abd", "X"},
+      {"a replacement may create a match for a later substring rule", "ab=c=substr\ncd=X=substr",
+       "abd", "X"},
       {"a replacement never feeds an earlier rule", "cd=X=substr\nab=c=substr", "abd", "cd"},
   };
   for (const Case& c : cases) {
@@ -113,8 +115,10 @@ TEST(ReplaceAll, WorksOnCharactersNotBytes) {
   EXPECT_EQ(replace_all(u8(U"\u0627\u0628"), "", "|"), u8(U"|\u0627|\u0628|"));
   EXPECT_EQ(replace_all("", "", "x"), "x");
   EXPECT_EQ(replace_all("abc", "abcd", "x"), "abc");
-  for (auto [text, from, to] : {std::tuple{"abcabc", "bc", "XYZ"}, {"aaa", "aa", "aaaa"},
-                                {"\xC3\xA9t\xC3\xA9", "", "--"}, {"", "", "x"}}) {
+  for (auto [text, from, to] : {std::tuple{"abcabc", "bc", "XYZ"},
+                                {"aaa", "aa", "aaaa"},
+                                {"\xC3\xA9t\xC3\xA9", "", "--"},
+                                {"", "", "x"}}) {
     const std::size_t size = replace_all(text, from, to).size();
     EXPECT_FALSE(translation::replacement_grows_past(text, from, to, size)) << text;
     EXPECT_TRUE(translation::replacement_grows_past(text, from, to, size - 1)) << text;
@@ -140,8 +144,8 @@ TEST(LanguageRules, AgreeWithApplyingEachRuleInTurnOnRandomFiles) {
   // Small alphabets make rules fire, chain and overlap often. The lone lead and continuation
   // bytes make sides and texts that are not UTF-8, where rules still match byte for byte.
   std::mt19937 random(12345);
-  const std::vector<std::string> pieces = {"a", "b", "A", "B", "ab", "ba", " ", "\xC3\xA9",
-                                           "\xC3\x89", "\xC3", "\xA9"};
+  const std::vector<std::string> pieces = {"a", "b",        "A",        "B",    "ab",  "ba",
+                                           " ", "\xC3\xA9", "\xC3\x89", "\xC3", "\xA9"};
   auto random_text = [&](int max_pieces) {
     std::string text;
     const int count = std::uniform_int_distribution<int>(0, max_pieces)(random);
@@ -161,7 +165,8 @@ TEST(LanguageRules, AgreeWithApplyingEachRuleInTurnOnRandomFiles) {
     for (int t = 0; t < 20; ++t) {
       const std::string text = random_text(4);
       ASSERT_EQ(set.apply(text), apply_one_by_one(set.rules(), text))
-          << "rules:\n" << data << "text: '" << text << "'";
+          << "rules:\n"
+          << data << "text: '" << text << "'";
     }
   }
 }

@@ -18,9 +18,11 @@ TEST(TranslationModule, LoadsAndBindsItsOperations) {
   core::testing::reset_globals();
   core::globals().lang = "en";
   const launcher::LoadedModule module = launcher::load_module(
-      launcher::module_library_path(common::testing::library_folder(), "translation"), "translation");
+      launcher::module_library_path(common::testing::library_folder(), "translation"),
+      "translation");
   const launcher::LoadedModule again = launcher::load_module(
-      launcher::module_library_path(common::testing::library_folder(), "translation"), "translation");
+      launcher::module_library_path(common::testing::library_folder(), "translation"),
+      "translation");
   EXPECT_EQ(&module.table(), &again.table());
 
   namespace ops = translation::operations;
@@ -33,7 +35,9 @@ TEST(TranslationModule, LoadsAndBindsItsOperations) {
   EXPECT_EQ(*module.bind<ops::TRANSLATE_SERVICE_ERROR>(), "__translate_service_error__");
 
   EXPECT_EQ(translate("Hello"), "Hello");
-  EXPECT_EQ(duration("1 day, and 2 hours ago.", " ago."), "1 day, \xD9\x88" "2 hours ago.");
+  EXPECT_EQ(duration("1 day, and 2 hours ago.", " ago."),
+            "1 day, \xD9\x88"
+            "2 hours ago.");
   EXPECT_EQ(trailing("Bob was last active 1 day ago.", "was last active", " ago."),
             "Bob was last active 1 day ago.");
   EXPECT_EQ(repair("\xD8\xB7\xC2\xA7"), "\xD8\xA7");

@@ -8,8 +8,8 @@
 
 namespace {
 
-using translation::CodePage;
 using translation::_mojibake_score;
+using translation::CodePage;
 using translation::repair_language_text;
 using translation_test::u8;
 

@@ -71,8 +71,8 @@ TEST_F(TranslationTest, TranslatingWhileTheLanguageIsReloadedStaysConsistent) {
         const int n = (i++ * 13 + t) % 200;
         const std::string result = translate("word " + std::to_string(n));
         if (result != "palabra " + std::to_string(n)) ++wrong;
-        const std::string age = translation::translate_duration_suffix(
-            "word " + std::to_string(n) + ", and word 1 ago.");
+        const std::string age = translation::translate_duration_suffix("word " + std::to_string(n) +
+                                                                       ", and word 1 ago.");
         if (age != "palabra " + std::to_string(n) + ", \xD9\x88palabra 1 hace") ++wrong;
       }
     });

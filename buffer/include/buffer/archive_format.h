@@ -12,11 +12,10 @@
 // 20 zero-padded ASCII digits, then a line feed.
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "common/export.h"
 

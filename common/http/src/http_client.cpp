@@ -39,7 +39,8 @@ void unlock_shared(CURL*, curl_lock_data data, void* user) {
 // winds down, and its handle must find the share alive.
 SharedCurlState& shared_state() {
   static SharedCurlState* state = [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw HttpError("libcurl failed to start");
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+      throw HttpError("libcurl failed to start");
     auto* made = new SharedCurlState;
     made->share = curl_share_init();
     if (made->share != nullptr) {
@@ -144,7 +145,8 @@ std::size_t append_body(char* data, std::size_t size, std::size_t count, void* u
 
 void replace_all(std::string& text, const std::string& what, std::string_view with) {
   if (what.empty()) return;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + with.size())) {
     text.replace(at, what.size(), with);
   }
 }
@@ -178,8 +180,8 @@ std::string percent_encode(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-        byte == '-' || byte == '.' || byte == '_' || byte == '~') {
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+        (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~') {
       out.push_back(c);
     } else {
       out.push_back('%');
@@ -202,10 +204,12 @@ std::string encode_query(const HttpPairs& pairs) {
 }
 
 bool is_loopback_host(std::string_view host) {
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
   std::string plain(host);
-  std::transform(plain.begin(), plain.end(), plain.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  std::transform(plain.begin(), plain.end(), plain.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  });
   if (plain == "localhost") return true;
   in_addr v4{};
   if (inet_pton(AF_INET, plain.c_str(), &v4) == 1) {
@@ -266,7 +270,8 @@ HttpResponse http_get(const HttpGetRequest& request) {
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, append_body);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(request.max_body_bytes));
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
 
   const CURLcode code = curl_easy_perform(easy);

@@ -22,10 +22,22 @@ TEST(HttpClientTest, KnowsLoopbackHosts) {
     const char* host;
     bool loopback;
   } cases[] = {
-      {"localhost", true},   {"LocalHost", true},       {"127.0.0.1", true},    {"127.255.1.2", true},
-      {"::1", true},         {"[::1]", true},           {"128.0.0.1", false},   {"10.0.0.1", false},
-      {"0.0.0.0", false},    {"::", false},             {"[::2]", false},       {"localhost.example", false},
-      {"127.0.0.1.nip.io", false}, {"example.com", false}, {"", false},       {"127.1", false},
+      {"localhost", true},
+      {"LocalHost", true},
+      {"127.0.0.1", true},
+      {"127.255.1.2", true},
+      {"::1", true},
+      {"[::1]", true},
+      {"128.0.0.1", false},
+      {"10.0.0.1", false},
+      {"0.0.0.0", false},
+      {"::", false},
+      {"[::2]", false},
+      {"localhost.example", false},
+      {"127.0.0.1.nip.io", false},
+      {"example.com", false},
+      {"", false},
+      {"127.1", false},
   };
   for (const auto& c : cases) EXPECT_EQ(common::is_loopback_host(c.host), c.loopback) << c.host;
 }
@@ -66,7 +78,8 @@ TEST(HttpClientTest, RefusedPlainHttpNeverSendsAndNamesNoQueryValue) {
     common::http_get(request);
     FAIL() << "plain http to a remote host was sent";
   } catch (const common::HttpError& error) {
-    EXPECT_EQ(std::string(error.what()).find("SECRET_KEY_VALUE_123"), std::string::npos) << error.what();
+    EXPECT_EQ(std::string(error.what()).find("SECRET_KEY_VALUE_123"), std::string::npos)
+        << error.what();
   }
 }
 

@@ -47,8 +47,8 @@ std::string_view first_code_points(std::string_view utf8, std::size_t count);
 std::string to_lower(std::string_view utf8);
 std::u32string to_lower(std::u32string_view code_points);
 
-bool is_white_space(char32_t c);     // the Unicode White_Space property
-bool is_decimal_digit(char32_t c);   // general category Nd, any script
+bool is_white_space(char32_t c);    // the Unicode White_Space property
+bool is_decimal_digit(char32_t c);  // general category Nd, any script
 
 std::string trim(std::string_view utf8);
 std::u32string trim(std::u32string_view code_points);

@@ -9,9 +9,10 @@
 // without the magic is plain; one with the magic that fails authentication is damaged or was
 // enciphered under another key.
 
-#include "common/export.h"
 #include <string>
 #include <string_view>
+
+#include "common/export.h"
 
 TARNWICK_EXPORT_BEGIN
 namespace core_standin {

@@ -1,11 +1,11 @@
 #pragma once
 // The stand-in's connection to the game server: no server, only the record of what was sent.
 
-#include "common/export.h"
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "common/export.h"
 #include "core/network.h"
 
 TARNWICK_EXPORT_BEGIN

@@ -19,8 +19,8 @@ inline constexpr std::array<std::string_view, 6> melee_names = {"knife", "flail"
 // Fragments whose presence in a lower-cased name marks ammunition ("cartrigges" is the game's
 // own spelling).
 inline constexpr std::array<std::string_view, 12> ammo_tokens = {
-    "ammo", "cartrigges", "gauge", "acp", "shell", ".22", "9mm", "5.56", "7.62", "7.92", "40_s&w",
-    "40sw"};
+    "ammo", "cartrigges", "gauge", "acp",  "shell",  ".22",
+    "9mm",  "5.56",       "7.62",  "7.92", "40_s&w", "40sw"};
 
 // Adds `amount` to the item's count. A name not held yet is appended with `amount` as its count,
 // whatever its sign; a held item whose count reaches 0 or below is removed. Raises CountOverflow,

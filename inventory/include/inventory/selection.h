@@ -3,8 +3,8 @@
 // selection order. The toggle does not prune, so between prunings the list may hold names that
 // have left `inv`.
 
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/export.h"

@@ -30,6 +30,6 @@ const std::vector<ModuleRow>& module_rows();
 // that is absent is left out). Raises launcher::ModuleLoadError naming the module (and the
 // operation) on the first failure.
 std::map<std::string, launcher::LoadedModule> load_modules(const std::vector<ModuleRow>& rows,
-                                                            const std::filesystem::path& folder);
+                                                           const std::filesystem::path& folder);
 
 }  // namespace startup

@@ -60,7 +60,8 @@ std::optional<std::string> apply_code_points(std::u32string_view text, const Rul
     const std::size_t count = std::min(captures.size(), slots.size());
     for (std::size_t i = 0; i < count; ++i) {
       std::optional<std::string> translated;
-      if (depth < DEEPEST_TRANSLATED_LEVEL) translated = apply_code_points(captures[i], set, depth + 1);
+      if (depth < DEEPEST_TRANSLATED_LEVEL)
+        translated = apply_code_points(captures[i], set, depth + 1);
       values[slots[i]] = translated ? std::move(*translated) : common::to_utf8(captures[i]);
     }
 

@@ -80,8 +80,8 @@ bool equal_when_folded(std::string_view a, std::string_view b) {
     }
   }
   const std::size_t rest = a.size() - i;
-  return rest == 0 || fold_word(load_word(a.data() + i, rest)) ==
-                          fold_word(load_word(b.data() + i, rest));
+  return rest == 0 ||
+         fold_word(load_word(a.data() + i, rest)) == fold_word(load_word(b.data() + i, rest));
 }
 
 void IdTable::reserve(std::size_t expected_ids) {

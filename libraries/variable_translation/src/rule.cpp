@@ -60,7 +60,8 @@ Rule::Rule(std::string source, WholeMessagePattern regex, std::vector<std::strin
       regex_(std::move(regex)),
       variables_(std::move(variables)),
       target_(std::move(target)),
-      anchor_piece_(std::min(anchor_piece, regex_.pieces().empty() ? 0 : regex_.pieces().size() - 1)) {
+      anchor_piece_(
+          std::min(anchor_piece, regex_.pieces().empty() ? 0 : regex_.pieces().size() - 1)) {
   if (regex_.pieces().empty()) regex_ = WholeMessagePattern({std::u32string()});
   anchor_ = common::to_utf8(anchor_code_points());
 
@@ -115,7 +116,8 @@ std::optional<detail::Rule> _compile(std::string_view source, std::string_view t
   variables.reserve(placeholders.size());
   std::size_t literal_start = 0;
   for (const PlaceholderMatch& match : placeholders) {
-    pieces.push_back(common::to_code_points(source.substr(literal_start, match.begin - literal_start)));
+    pieces.push_back(
+        common::to_code_points(source.substr(literal_start, match.begin - literal_start)));
     variables.push_back(match.number);
     literal_start = match.end;
   }
@@ -128,8 +130,8 @@ std::optional<detail::Rule> _compile(std::string_view source, std::string_view t
   }
   if (common::trim(std::u32string_view(pieces[anchor_piece])).size() < 2) return std::nullopt;
 
-  return detail::Rule(std::string(source), WholeMessagePattern(std::move(pieces)), std::move(variables),
-               std::string(target), anchor_piece);
+  return detail::Rule(std::string(source), WholeMessagePattern(std::move(pieces)),
+                      std::move(variables), std::string(target), anchor_piece);
 }
 
 }  // namespace variable_translation

@@ -42,17 +42,17 @@ TEST(Placeholders, NumbersInOrderWithBothForms) {
   const PlaceholderCase cases[] = {
       {"no placeholders", {}},
       {"$1 killed $2", {"1", "2"}},
-      {"$12", {"12"}},                       // all digits that follow, never "1" then "2"
-      {"$01 and $1", {"01", "1"}},           // numbers are text
+      {"$12", {"12"}},              // all digits that follow, never "1" then "2"
+      {"$01 and $1", {"01", "1"}},  // numbers are text
       {"${3} y $3", {"3", "3"}},
       {"$1 and $1", {"1", "1"}},
-      {"$ $x ${x} ${} ${12 $", {}},          // dollar signs that start neither form
+      {"$ $x ${x} ${} ${12 $", {}},  // dollar signs that start neither form
       {"${12 $4", {"4"}},
       {"$$5", {"5"}},
       {"${1}${2}$3x", {"1", "2", "3"}},
-      {"cost: $\xD9\xA3", {"\xD9\xA3"}},       // Arabic-Indic digit three
-      {"${\xE0\xA5\xA8}", {"\xE0\xA5\xA8"}},   // Devanagari digit two, marked
-      {"$\xC2\xB2", {}},                       // superscript two is no decimal digit
+      {"cost: $\xD9\xA3", {"\xD9\xA3"}},      // Arabic-Indic digit three
+      {"${\xE0\xA5\xA8}", {"\xE0\xA5\xA8"}},  // Devanagari digit two, marked
+      {"$\xC2\xB2", {}},                      // superscript two is no decimal digit
   };
   for (const PlaceholderCase& c : cases) {
     EXPECT_EQ(placeholder_numbers(c.text), c.numbers) << "text: " << c.text;

@@ -55,7 +55,8 @@ LanguageMap parse_supported_languages(std::string_view body) {
 
 std::string parse_translation(std::string_view body) {
   const json reply = parse_json(body);
-  if (!reply.is_array() || reply.empty()) throw OnlineServiceError("translate reply has another shape");
+  if (!reply.is_array() || reply.empty())
+    throw OnlineServiceError("translate reply has another shape");
   const json& translation = reply[0];
   if (is_empty_value(translation)) return {};
   if (!translation.is_string()) throw OnlineServiceError("translate reply holds no text");

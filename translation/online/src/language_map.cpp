@@ -1,6 +1,5 @@
 #include "online_internal.h"
 
-
 namespace translation {
 
 void LanguageMap::set(const std::string& name, const std::string& code) {

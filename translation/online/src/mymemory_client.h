@@ -38,8 +38,8 @@ class MyMemoryClient {
                                 const std::string& text);
 
  private:
-  static std::string request_translation(const std::string& source_code, const std::string& target_code,
-                                         const std::string& text);
+  static std::string request_translation(const std::string& source_code,
+                                         const std::string& target_code, const std::string& text);
 
   mutable std::mutex mutex_;
   std::string source_;

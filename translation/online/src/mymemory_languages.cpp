@@ -1,6 +1,5 @@
 #include "mymemory_client.h"
 
-
 namespace translation {
 
 // Names as the primary endpoint spells them (lower-cased), so that one name serves both

@@ -41,11 +41,11 @@ LanguageMapPtr _get_fallback_language_map();
 std::string _translate_primary(const std::string& source_code, const std::string& target_code,
                                const std::string& text);
 std::optional<std::string> _try_primary(const std::string& source_language,
-                                        const std::string& destination_language, const std::string& text,
-                                        int retries);
+                                        const std::string& destination_language,
+                                        const std::string& text, int retries);
 std::optional<std::string> _try_fallback(const std::string& source_language,
-                                         const std::string& destination_language, const std::string& text,
-                                         int retries);
+                                         const std::string& destination_language,
+                                         const std::string& text, int retries);
 void _language_map_cache_invalidate_on_error();
 void _fallback_language_map_cache_invalidate_on_error();
 

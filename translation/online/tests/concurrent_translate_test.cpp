@@ -22,9 +22,10 @@ struct Pair {
 };
 
 constexpr Pair PAIRS[] = {
-    {"english", "arabic", "en", "ar"},   {"arabic", "english", "ar", "en"},  {"french", "german", "fr", "de"},
-    {"german", "spanish", "de", "es"},   {"japanese", "french", "ja", "fr"}, {"spanish", "japanese", "es", "ja"},
-    {"english", "french", "en", "fr"},   {"german", "english", "de", "en"},
+    {"english", "arabic", "en", "ar"},  {"arabic", "english", "ar", "en"},
+    {"french", "german", "fr", "de"},   {"german", "spanish", "de", "es"},
+    {"japanese", "french", "ja", "fr"}, {"spanish", "japanese", "es", "ja"},
+    {"english", "french", "en", "fr"},  {"german", "english", "de", "en"},
 };
 constexpr int CALLS_PER_THREAD = 6;
 
@@ -44,11 +45,13 @@ class ConcurrentTranslateTest : public OnlineTranslationTest {
     for (const Pair& pair : PAIRS) {
       threads.emplace_back([&, pair] {
         for (int i = 0; i < CALLS_PER_THREAD; ++i) {
-          const std::string text = std::string("text ") + pair.source + " to " + pair.target + " " + std::to_string(i);
+          const std::string text =
+              std::string("text ") + pair.source + " to " + pair.target + " " + std::to_string(i);
           const auto result = translation::google_translate(pair.source, pair.target, text);
           if (result != expected(pair, text)) {
             ++mismatches;
-            ADD_FAILURE() << pair.source << " -> " << pair.target << " gave " << result.value_or("<nothing>");
+            ADD_FAILURE() << pair.source << " -> " << pair.target << " gave "
+                          << result.value_or("<nothing>");
           }
         }
       });
@@ -75,7 +78,9 @@ TEST_F(ConcurrentTranslateTest, EachCallerGetsItsOwnPairFromTheEndpoint) {
     }
     return jittered(echo_translation(request), request);
   });
-  fallback_.on(FALLBACK, [](const SeenRequest& request) { return jittered(echo_mymemory(request), request); });
+  fallback_.on(FALLBACK, [](const SeenRequest& request) {
+    return jittered(echo_mymemory(request), request);
+  });
   run_all([](const Pair& pair, const std::string& text) -> std::optional<std::string> {
     return std::string(pair.source_code) + ">" + pair.target_code + ":" + text;
   });
@@ -83,7 +88,9 @@ TEST_F(ConcurrentTranslateTest, EachCallerGetsItsOwnPairFromTheEndpoint) {
 
 TEST_F(ConcurrentTranslateTest, EachCallerGetsItsOwnPairFromTheSharedFallbackClient) {
   endpoint_down();
-  fallback_.on(FALLBACK, [](const SeenRequest& request) { return jittered(echo_mymemory(request), request); });
+  fallback_.on(FALLBACK, [](const SeenRequest& request) {
+    return jittered(echo_mymemory(request), request);
+  });
   run_all([](const Pair& pair, const std::string& text) -> std::optional<std::string> {
     return std::string("mm ") + pair.source_code + "|" + pair.target_code + ":" + text;
   });

@@ -29,7 +29,8 @@ TEST_F(GoogleTranslateTest, FirstCallAsksForLanguagesThenTranslatesWithOrderedPa
                                   {"query.text", text},
                                   {"key", KEY},
                                   {"data_types", "TRANSLATION"}}));
-  EXPECT_NE(seen[1].raw_query.find("query.text=Hello%2C%20world%20%26%20more%3D1%20%C3%BC%20%2B&"), std::string::npos)
+  EXPECT_NE(seen[1].raw_query.find("query.text=Hello%2C%20world%20%26%20more%3D1%20%C3%BC%20%2B&"),
+            std::string::npos)
       << seen[1].raw_query;
   for (const auto& request : seen) EXPECT_EQ(request.content_type, "application/json+protobuf");
   EXPECT_TRUE(fallback_.requests().empty());
@@ -51,9 +52,12 @@ TEST_F(GoogleTranslateTest, EmptyNameGivesNothingAndSendsNothing) {
 }
 
 TEST_F(GoogleTranslateTest, NameNotListedExactlyGivesNothingWithoutAskingTheFallback) {
-  for (const auto& [source, target] : std::vector<std::pair<std::string, std::string>>{
-           {"English", "arabic"}, {"english", "Arabic"}, {"klingon", "english"}, {"detect language", "english"},
-           {" english", "arabic"}}) {
+  for (const auto& [source, target] :
+       std::vector<std::pair<std::string, std::string>>{{"English", "arabic"},
+                                                        {"english", "Arabic"},
+                                                        {"klingon", "english"},
+                                                        {"detect language", "english"},
+                                                        {" english", "arabic"}}) {
     EXPECT_EQ(google_translate(source, target, "x"), std::nullopt) << source << " -> " << target;
   }
   EXPECT_EQ(endpoint_.paths(), (Strings{LANGUAGES}));
@@ -70,7 +74,8 @@ TEST_F(GoogleTranslateTest, LanguageListSkipsEmptyAndAutoEntriesAndLaterNamesWin
       ["en", "English"], ["auto", "Detect language"], [null, "Nothing"], ["xx", false], ["", "Blank"],
       ["yy", ""], ["zh-CN", "Chinese (Simplified)"], ["EN2", "ENGLISH"], ["fr", "French"], [0, "Zero"]
     ], ["ignored", "tail"]])json"});
-  EXPECT_EQ(translation::google_get_translation_languages(), (Strings{"english", "chinese (simplified)", "french"}));
+  EXPECT_EQ(translation::google_get_translation_languages(),
+            (Strings{"english", "chinese (simplified)", "french"}));
   // The list above filled the cache that the translation then uses, with the later code.
   EXPECT_EQ(google_translate("english", "chinese (simplified)", "hi"), "EN2>zh-CN:hi");
   EXPECT_EQ(google_translate("detect language", "english", "hi"), std::nullopt);
@@ -112,7 +117,12 @@ TEST_F(GoogleTranslateTest, MalformedLanguageListFailsBothAttemptsThenTheFallbac
 
 TEST_F(GoogleTranslateTest, MalformedTranslateReplyFailsBothAttemptsThenTheFallbackAnswers) {
   const std::vector<Reply> replies{
-      {200, "nope"}, {200, "{}"}, {200, "[]"}, {200, "[42]"}, {200, R"([{"t": "x"}])"}, {200, R"(["ok")"},
+      {200, "nope"},
+      {200, "{}"},
+      {200, "[]"},
+      {200, "[42]"},
+      {200, R"([{"t": "x"}])"},
+      {200, R"(["ok")"},
       {503, R"(["looks fine"])"},
   };
   for (const Reply& reply : replies) {
@@ -120,7 +130,8 @@ TEST_F(GoogleTranslateTest, MalformedTranslateReplyFailsBothAttemptsThenTheFallb
     fallback_.clear();
     endpoint_.on(TRANSLATE, reply);
     EXPECT_EQ(google_translate("english", "arabic", "hi"), "mm en|ar:hi") << reply.body;
-    EXPECT_EQ(endpoint_.paths(), (Strings{LANGUAGES, TRANSLATE, LANGUAGES, TRANSLATE})) << reply.body;
+    EXPECT_EQ(endpoint_.paths(), (Strings{LANGUAGES, TRANSLATE, LANGUAGES, TRANSLATE}))
+        << reply.body;
   }
 }
 
@@ -180,14 +191,18 @@ TEST_F(GoogleTranslateTest, FallbackRepliesThatAreNoTranslationCountAsFailures) 
       {200, R"({"responseData": {"translatedText": null}, "responseStatus": 200})"},
       {200, R"({"responseData": {"translatedText": "x"}})"},
       {200, mymemory_body("'KLINGON' IS AN INVALID TARGET LANGUAGE", "403")},
-      {200, mymemory_body("MYMEMORY WARNING: YOU USED ALL AVAILABLE FREE TRANSLATIONS FOR TODAY.", 429)},
-      {200, mymemory_body("MYMEMORY WARNING: YOU USED ALL AVAILABLE FREE TRANSLATIONS FOR TODAY.", 200)},
-      {200, R"({"responseData": {"translatedText": "x"}, "responseStatus": 200, "quotaFinished": true})"},
+      {200,
+       mymemory_body("MYMEMORY WARNING: YOU USED ALL AVAILABLE FREE TRANSLATIONS FOR TODAY.", 429)},
+      {200,
+       mymemory_body("MYMEMORY WARNING: YOU USED ALL AVAILABLE FREE TRANSLATIONS FOR TODAY.", 200)},
+      {200,
+       R"({"responseData": {"translatedText": "x"}, "responseStatus": 200, "quotaFinished": true})"},
   };
   for (const Reply& reply : failures) {
     fallback_.clear();
     fallback_.on(FALLBACK, reply);
-    EXPECT_EQ(google_translate("english", "arabic", "x"), std::string(TRANSLATE_SERVICE_ERROR)) << reply.body;
+    EXPECT_EQ(google_translate("english", "arabic", "x"), std::string(TRANSLATE_SERVICE_ERROR))
+        << reply.body;
     EXPECT_EQ(fallback_.requests().size(), 2u) << reply.body;
   }
   fallback_.on(FALLBACK, Reply{200, mymemory_body("accepted", "200")});
@@ -209,7 +224,8 @@ TEST_F(GoogleTranslateTest, SlowServicesHitTheirTimeOuts) {
 
 TEST_F(GoogleTranslateTest, OversizedReplyFailsItsAttempt) {
   nlohmann::json many = default_languages();
-  for (int i = 0; i < 200; ++i) many.push_back({"c" + std::to_string(i), "Language number " + std::to_string(i)});
+  for (int i = 0; i < 200; ++i)
+    many.push_back({"c" + std::to_string(i), "Language number " + std::to_string(i)});
   endpoint_.on(LANGUAGES, Reply{200, languages_body(many)});
   auto settings = translation::online_translation_settings();
   settings.max_reply_bytes = 2048;
@@ -220,7 +236,8 @@ TEST_F(GoogleTranslateTest, OversizedReplyFailsItsAttempt) {
 TEST_F(GoogleTranslateTest, ChangingTheEndpointDropsItsLanguageList) {
   EXPECT_EQ(google_translate("english", "arabic", "x"), "en>ar:x");
   TestServer other;
-  other.on(LANGUAGES, Reply{200, languages_body(nlohmann::json::parse(R"([["en-GB", "English"], ["ar", "Arabic"]])"))});
+  other.on(LANGUAGES, Reply{200, languages_body(nlohmann::json::parse(
+                                     R"([["en-GB", "English"], ["ar", "Arabic"]])"))});
   other.on(TRANSLATE, echo_translation);
   translation::set_translate_host(other.origin());
   EXPECT_EQ(google_translate("english", "arabic", "x"), "en-GB>ar:x");

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 #include "common/http_client.h"
@@ -27,7 +26,9 @@ inline std::string value_of(const SeenRequest& request, const std::string& name)
   return "<missing " + name + ">";
 }
 
-inline std::string languages_body(const nlohmann::json& entries) { return nlohmann::json::array({entries}).dump(); }
+inline std::string languages_body(const nlohmann::json& entries) {
+  return nlohmann::json::array({entries}).dump();
+}
 
 inline const nlohmann::json& default_languages() {
   static const nlohmann::json entries = nlohmann::json::parse(R"([
@@ -39,7 +40,8 @@ inline const nlohmann::json& default_languages() {
 // "en>ar:text"
 inline Reply echo_translation(const SeenRequest& request) {
   const std::string text = value_of(request, "query.source_language") + ">" +
-                           value_of(request, "query.target_language") + ":" + value_of(request, "query.text");
+                           value_of(request, "query.target_language") + ":" +
+                           value_of(request, "query.text");
   return Reply{200, nlohmann::json::array({text, "en"}).dump()};
 }
 
@@ -52,7 +54,8 @@ inline std::string mymemory_body(const std::string& text, const nlohmann::json& 
 
 // "mm en|ar:text"
 inline Reply echo_mymemory(const SeenRequest& request) {
-  return Reply{200, mymemory_body("mm " + value_of(request, "langpair") + ":" + value_of(request, "q"))};
+  return Reply{200,
+               mymemory_body("mm " + value_of(request, "langpair") + ":" + value_of(request, "q"))};
 }
 
 class OnlineTranslationTest : public ::testing::Test {

@@ -1,7 +1,5 @@
 #include "test_server.h"
 
-#include "common/http_client.h"
-
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,6 +7,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "common/http_client.h"
 
 namespace online_test {
 
@@ -31,7 +31,8 @@ int hex_value(char c) {
 std::string decode(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+        hex_value(text[i + 2]) >= 0) {
       out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
       i += 2;
     } else if (text[i] == '+') {
@@ -51,7 +52,8 @@ Pairs split_query(const std::string& raw_query) {
   std::size_t start = 0;
   while (true) {
     const std::size_t end = raw_query.find('&', start);
-    const std::string item = raw_query.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string item =
+        raw_query.substr(start, end == std::string::npos ? std::string::npos : end - start);
     const std::size_t equals = item.find('=');
     if (equals == std::string::npos) {
       pairs.emplace_back(decode(item), "");
@@ -69,16 +71,20 @@ Certificate::Certificate(const std::string& subject_alt_name) : folder_("tarnwic
   key_file_ = (folder_ / "key.pem").string();
   const std::string command =
       "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-      " -subj /CN=tarnwick-test -addext subjectAltName=" + subject_alt_name +
-      " -keyout '" + key_file_ + "' -out '" + cert_file_ + "' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
+      " -subj /CN=tarnwick-test -addext subjectAltName=" +
+      subject_alt_name + " -keyout '" + key_file_ + "' -out '" + cert_file_ + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0)
+    throw std::runtime_error("openssl could not make a certificate");
 }
 
 TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) { start(); }
 
 TestServer::TestServer(const Certificate& cert)
-    : server_(std::make_unique<httplib::SSLServer>(cert.cert_file().c_str(), cert.key_file().c_str())), https_(true) {
-  if (!server_->is_valid()) throw std::runtime_error("HTTPS test server could not load its certificate");
+    : server_(
+          std::make_unique<httplib::SSLServer>(cert.cert_file().c_str(), cert.key_file().c_str())),
+      https_(true) {
+  if (!server_->is_valid())
+    throw std::runtime_error("HTTPS test server could not load its certificate");
   start();
 }
 
@@ -87,7 +93,9 @@ void TestServer::start() {
   server_->set_keep_alive_max_count(1000000);
   server_->set_keep_alive_timeout(2);
   server_->set_tcp_nodelay(true);
-  server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) { serve(request, response); });
+  server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    serve(request, response);
+  });
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("test server could not bind");
   thread_ = std::thread([this] { server_->listen_after_bind(); });

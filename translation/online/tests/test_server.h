@@ -58,8 +58,8 @@ class Certificate {
 
 class TestServer {
  public:
-  TestServer();                                   // plain HTTP
-  explicit TestServer(const Certificate& cert);   // HTTPS
+  TestServer();                                  // plain HTTP
+  explicit TestServer(const Certificate& cert);  // HTTPS
   ~TestServer();
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;

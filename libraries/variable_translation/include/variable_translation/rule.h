@@ -17,30 +17,29 @@ namespace detail {
 
 // Connector words: a rule made only of these never translates anything by itself.
 inline constexpr std::array<std::string_view, 35> FUNCTION_WORDS = {
-    "a",    "an",    "the",  "and",  "or",   "of",    "to",     "in",     "on",
-    "at",   "by",    "for",  "with", "from", "into",  "than",   "then",   "as",
-    "is",   "are",   "was",  "were", "be",   "been",  "am",     "while",  "per",
-    "via",  "over",  "under", "after", "before", "during", "about", "between"};
+    "a",   "an",   "the",   "and",   "or",     "of",     "to",    "in",     "on",
+    "at",  "by",   "for",   "with",  "from",   "into",   "than",  "then",   "as",
+    "is",  "are",  "was",   "were",  "be",     "been",   "am",    "while",  "per",
+    "via", "over", "under", "after", "before", "during", "about", "between"};
 
 // Unit words: a rule of these (with connectors) translates captured values, never whole messages.
 inline constexpr std::array<std::string_view, 20> UNIT_WORDS = {
-    "minute", "minutes", "second", "seconds", "hour",  "hours", "day",
-    "days",   "week",    "weeks",  "month",   "months", "year", "years",
-    "byte",   "bytes",   "item",   "items",   "time",  "times"};
+    "minute", "minutes", "second", "seconds", "hour", "hours", "day",  "days",  "week", "weeks",
+    "month",  "months",  "year",   "years",   "byte", "bytes", "item", "items", "time", "times"};
 
 class Rule {
  public:
   // A piece of the translation side: literal text, or the value of one capture slot.
   struct TargetPart {
-    std::string literal;       // used when slot is npos
-    std::size_t slot = npos;   // index into the values of a match
-    bool marked = false;       // "${N}": the value goes through the terms
+    std::string literal;      // used when slot is npos
+    std::size_t slot = npos;  // index into the values of a match
+    bool marked = false;      // "${N}": the value goes through the terms
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
   };
 
   // `regex` must have one capture per entry of `variables`; `anchor_piece` indexes its pieces.
   Rule(std::string source, WholeMessagePattern regex, std::vector<std::string> variables,
-        std::string target, std::size_t anchor_piece);
+       std::string target, std::size_t anchor_piece);
 
   bool fragment_only() const { return fragment_only_; }
   bool function_word_only() const { return function_word_only_; }

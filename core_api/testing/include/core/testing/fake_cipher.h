@@ -16,7 +16,9 @@
 
 namespace core::testing {
 
-inline constexpr std::string_view FAKE_ENCIPHERED_PREFIX = "\xFF" "ENCIPHERED(";
+inline constexpr std::string_view FAKE_ENCIPHERED_PREFIX =
+    "\xFF"
+    "ENCIPHERED(";
 
 // The stored form of `plain` enciphered under `key`.
 std::string fake_enciphered(std::string_view plain, std::string_view key);

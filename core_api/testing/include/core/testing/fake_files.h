@@ -21,7 +21,7 @@ namespace core::testing {
 struct FileCall {
   std::string operation;  // "file_exists", "file_get_contents", "file_decrypt", ...
   std::string path;
-  std::string argument;   // the mode and encoding, the text written, or the key
+  std::string argument;  // the mode and encoding, the text written, or the key
 };
 
 class FakeFiles : public core::FileService {

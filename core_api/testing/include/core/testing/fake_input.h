@@ -34,9 +34,9 @@ struct InputPass {
   std::set<std::pair<Swipe, int>> swipes{};  // (direction, form)
   bool double_tap = false;
   std::optional<bool> window_active{};
-  std::optional<HatValue> hat{};             // hat 0 of the fake stick
+  std::optional<HatValue> hat{};               // hat 0 of the fake stick
   std::vector<SDL_Event> controller_events{};  // handed to every controller's update
-  std::int64_t advance_ms = 0;               // the clock moves on by this before the pass
+  std::int64_t advance_ms = 0;                 // the clock moves on by this before the pass
 };
 
 class ScriptExhausted : public std::runtime_error {
