@@ -47,6 +47,8 @@ void _add_buffer_item_impl(const std::string& buffername, const std::string& raw
   const std::string item = sanitize_text(raw_item);
   if (core::globals().bufferlog == 1) write_plain_log(buffername, item);
 
+  // Both buffers that take the line hold the one immutable text.
+  const item_text line(item);
   std::exception_ptr speech_failure;
   const std::size_t count = buffers().size();
   for (std::size_t i = 0; i < count && i < buffers().size(); ++i) {
@@ -56,7 +58,7 @@ void _add_buffer_item_impl(const std::string& buffername, const std::string& raw
     _ensure_buffer_focus_state(b);
     const bool had_items = !b.items.empty();
     const std::string id = randomstring(10);
-    b.items.push_back(item);
+    b.items.push_back(line);
     b.item_ids.push_back(id);
     b.item_timers[id] = core::timer();
     b.item_no_age.erase(id);

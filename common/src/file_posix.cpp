@@ -157,18 +157,7 @@ void File::append(std::string_view bytes, std::error_code& error) {
   }
 }
 
-std::int64_t File::size(std::error_code& error) const {
-  error.clear();
-  struct stat status {};
-  if (!is_open()) {
-    error = std::make_error_code(std::errc::bad_file_descriptor);
-  } else if (::fstat(descriptor(handle_), &status) != 0) {
-    error = last_error();
-  } else {
-    return static_cast<std::int64_t>(status.st_size);
-  }
-  return 0;
-}
+std::int64_t File::size(std::error_code& error) const { return status(error).size; }
 
 std::int64_t File::end_offset(std::error_code& error) const {
   error.clear();
@@ -207,18 +196,7 @@ void File::sync(std::error_code& error) {
   }
 }
 
-bool File::is_regular(std::error_code& error) const {
-  error.clear();
-  struct stat status {};
-  if (!is_open()) {
-    error = std::make_error_code(std::errc::bad_file_descriptor);
-  } else if (::fstat(descriptor(handle_), &status) != 0) {
-    error = last_error();
-  } else {
-    return S_ISREG(status.st_mode);
-  }
-  return false;
-}
+bool File::is_regular(std::error_code& error) const { return status(error).regular; }
 
 File::Status File::status(std::error_code& error) const {
   error.clear();
