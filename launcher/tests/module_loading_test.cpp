@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "common/module.h"
 #include "common/testing/library_folder.h"
 #include "startup/module_list.h"
 #include "translation/operations.h"
@@ -13,14 +14,8 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct wrong_translate {
-  static constexpr const char* name = "translate";
-  using type = int(int);
-};
-struct no_such_name {
-  static constexpr const char* name = "no_such_name";
-  using type = void();
-};
+struct wrong_translate : tarnwick::declared_operation<"translate", int(int)> {};
+struct no_such_name : tarnwick::declared_operation<"no_such_name", void()> {};
 
 const startup::ModuleRow translation_row{"translation", "", [](const launcher::LoadedModule& m) {
                                            m.bind<translation::operations::translate>();

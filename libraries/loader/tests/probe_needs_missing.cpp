@@ -7,10 +7,7 @@ namespace {
 
 int dependency_value() { return tarnwick_probe_dependency_value(); }
 
-struct dependency_value_op {
-  static constexpr const char* name = "dependency_value";
-  using type = int();
-};
+struct dependency_value_op : tarnwick::declared_operation<"dependency_value", int()> {};
 
 const tarnwick::ModuleOperation operations[] = {
     tarnwick::operation<dependency_value_op>(&dependency_value),
