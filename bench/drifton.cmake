@@ -3,4 +3,4 @@ tarnwick_add_bench(drifton_bench
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/drifton_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/source_bench_allocations.cpp
-  LINKS tarnwick::drifton tarnwick::core_api tarnwick::core_fakes)
+  LINKS tarnwick::drifton_objects tarnwick::core_api tarnwick::core_fakes)

@@ -3,4 +3,4 @@ tarnwick_add_bench(source_bench
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/source_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/source_bench_allocations.cpp
-  LINKS tarnwick::source tarnwick::core_api tarnwick::core_fakes)
+  LINKS tarnwick::source_objects tarnwick::core_api tarnwick::core_fakes)

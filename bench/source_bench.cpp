@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "core/globals.h"
-#include "source/amb.h"
 #include "source/source.h"
 #include "source_bench_fakes.h"
 

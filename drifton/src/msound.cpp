@@ -9,7 +9,7 @@
 #include "core/service_slot.h"
 #include "core/sound.h"
 #include "drifton/clock.h"
-#include "records.h"
+#include "msound_record.h"
 #include "spans.h"
 
 namespace drifton {

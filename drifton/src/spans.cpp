@@ -4,7 +4,6 @@
 #include <string>
 
 #include "common/absorb.h"
-#include "drifton/msound.h"
 
 namespace drifton {
 

@@ -11,7 +11,7 @@
 #include "core/globals.h"
 #include "core/testing/fake_core.h"
 #include "drifton/clock.h"
-#include "records.h"
+#include "msound_record.h"
 
 namespace drifton_test {
 

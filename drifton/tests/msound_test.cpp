@@ -9,6 +9,7 @@
 
 #include "core/globals.h"
 #include "drifton_test_support.h"
+#include "msound_record.h"
 
 namespace drifton_test {
 namespace {

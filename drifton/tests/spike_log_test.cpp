@@ -12,6 +12,7 @@
 #include "common/testing/temp_folder.h"
 #include "drifton/msound.h"
 #include "drifton_test_support.h"
+#include "spans.h"
 
 namespace drifton_test {
 namespace {

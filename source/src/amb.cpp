@@ -1,4 +1,4 @@
-#include "source/amb.h"
+#include "amb.h"
 
 #include <cmath>
 #include <exception>
@@ -7,6 +7,7 @@
 #include "common/absorb.h"
 #include "core/globals.h"
 #include "core/state/positional.h"
+#include "source/source.h"
 
 namespace source {
 

@@ -2,7 +2,6 @@
 #include "common/module.h"
 #include "core/globals.h"
 #include "shared_state.h"
-#include "source/amb.h"
 #include "source/operations.h"
 #include "source/source.h"
 

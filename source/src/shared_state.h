@@ -5,12 +5,12 @@
 #include <new>
 #include <stdexcept>
 
+#include "amb.h"
 #include "core/globals.h"
 #include "core/service_slot.h"
 #include "core/sound.h"
 #include "core/state/positional.h"
-#include "source/amb.h"
-#include "source/source.h"
+#include "source_record.h"
 
 namespace source::detail {
 

@@ -5,10 +5,12 @@
 #include <memory>
 #include <unordered_set>
 
+#include "amb.h"
 #include "common/absorb.h"
 #include "core/globals.h"
 #include "core/rotation.h"
 #include "shared_state.h"
+#include "source_record.h"
 
 namespace source {
 namespace {

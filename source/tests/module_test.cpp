@@ -3,11 +3,11 @@
 
 #include <memory>
 
+#include "amb.h"
 #include "common/testing/library_folder.h"
 #include "core/globals.h"
 #include "loader/module_loader.h"
 #include "positional_test_support.h"
-#include "source/amb.h"
 #include "source/operations.h"
 #include "source/source.h"
 

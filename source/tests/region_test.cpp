@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "amb.h"
 #include "core/errors.h"
 #include "core/globals.h"
 #include "core/sound.h"
 #include "positional_test_support.h"
-#include "source/amb.h"
 #include "source/source.h"
 
 namespace source_test {

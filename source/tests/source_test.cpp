@@ -11,7 +11,7 @@
 #include "core/globals.h"
 #include "core/pool_sound.h"
 #include "positional_test_support.h"
-#include "source/amb.h"
+#include "source_record.h"
 
 namespace source_test {
 namespace {

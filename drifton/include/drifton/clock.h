@@ -3,9 +3,6 @@
 // double from an arbitrary origin. It is the system's steady clock unless a test installs its
 // own. Main thread only.
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace drifton {
 
 class monotonic_clock {
@@ -20,4 +17,3 @@ void install_clock(monotonic_clock* clock);
 double clock_ms();
 
 }  // namespace drifton
-TARNWICK_EXPORT_END

@@ -1,7 +1,17 @@
 #pragma once
-// Ambience sources: box-shaped looped sounds that the shared pool p plays positionally from
+// Ambience sources and regions, the operations the core calls each frame and as maps load.
+//
+// Sources: box-shaped looped sounds that the shared pool p plays positionally from
 // spawn_source until destroy_source or destroy_all_sources, kept in sources of the shared game
 // state. Loading the module makes sources and ambs new empty lists.
+//
+// Regions: boxes of the map, kept in ambs, whose looped sound plays without position while the
+// player stands inside. A player counts as inside when each coordinate, rounded to the nearest
+// whole number with halves to the even one (10.5 gives 10, -1.5 gives -2), lies within the
+// bounds, both bounds inclusive; the comparison stays in double, so huge or NaN coordinates are
+// simply outside. Where get_ignore_ambience_at of the shared state answers true, no region
+// counts the player as inside. A region whose sound did not load is switched off for good: no
+// check and no resume starts it.
 //
 // Pauses. pause_all_sources only marks every source; the next sourcecheckloop pauses a marked
 // source in the pool when both corners of its box (low: lx, miny, minz; high: rx, maxy, maxz)
@@ -20,42 +30,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/export.h"
-#include "core/pool_sound.h"
-#include "core/state/positional.h"
-#include "source/amb.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace source {
-
-// Within this distance of the player a corner counts as near.
-inline constexpr double NEAR_DISTANCE = 30.0;
-
-// Held in sources as the core's AmbienceSourceRecord.
-class source : public core::AmbienceSourceRecord {
- public:
-  // Starts the sound at the low corner and spreads it over the box; a source made paused is
-  // paused in the pool at once.
-  source(double source_lx, double source_rx, double source_miny, double source_maxy,
-         double source_minz, double source_maxz, const std::string& file,
-         bool source_paused = false, std::int64_t source_id = -1, double volume = 0.0);
-
-  double lx;
-  double volume;
-  double rx;
-  double miny;
-  double maxy;
-  double minz;
-  double maxz;
-  std::string soundfile;
-  core::PoolSound source_sound = core::NO_SOUND;
-  // -1: none.
-  std::int64_t id = -1;
-  // The pause the core asks for.
-  bool paused = false;
-  // The value of paused that the pool has settled (at creation or at the last pass).
-  bool p2 = false;
-};
 
 void spawn_source(double source_lx, double source_rx, double source_miny, double source_maxy,
                   double source_minz, double source_maxz, const std::string& soundfile,
@@ -67,8 +42,11 @@ void destroy_source(std::int64_t id);
 void destroy_all_sources();
 void pause_all_sources();
 void resume_all_sources();
+// Builds a region, appends it to ambs and checks it at once. Every failure is swallowed; a
+// failed construction adds nothing.
+void create_amb(double minx, double maxx, double miny, double maxy, double minz, double maxz,
+                const std::string& sound, double volume);
 // One update pass over every source, then every region.
 void sourcecheckloop();
 
 }  // namespace source
-TARNWICK_EXPORT_END

@@ -1,26 +1,15 @@
 #pragma once
-// Ambience regions: boxes of the map whose looped sound plays without position while the
-// player stands inside. The regions live in ambs of the shared game state; sourcecheckloop
-// (source/source.h) checks each of them on every pass.
-//
-// A player counts as inside when each coordinate, rounded to the nearest whole number with
-// halves to the even one (10.5 gives 10, -1.5 gives -2), lies within the bounds, both bounds
-// inclusive; the comparison stays in double, so huge or NaN coordinates are simply outside.
-// Where get_ignore_ambience_at of the shared state answers true, no region counts the player
-// as inside.
-//
-// A region whose sound did not load is switched off for good: no check and no resume starts
-// it. A region closes its sound when it is destroyed, also when its constructor fails part-way.
-// Main thread only.
+// The record behind an entry of ambs: a box of the map whose looped sound plays without
+// position while the player stands inside (what the core sees of regions is in
+// source/source.h). A region closes its sound when it is destroyed, also when its constructor
+// fails part-way. Main thread only.
 
 #include <memory>
 #include <string>
 
-#include "common/export.h"
 #include "core/sound.h"
 #include "core/state/positional.h"
 
-TARNWICK_EXPORT_BEGIN
 namespace source {
 
 namespace detail {
@@ -53,7 +42,7 @@ class amb : public core::AmbienceRegionRecord {
   amb(const amb&) = delete;
   amb& operator=(const amb&) = delete;
 
-  // Whether the player counts as inside the box.
+  // Whether the player counts as inside the box, by the rule in source/source.h.
   bool is_in_range() const;
   // Starts the loop as the player enters, restarts a loop that stopped by itself while the
   // player stays, pauses it as the player leaves. Does nothing while switched off.
@@ -75,10 +64,4 @@ class amb : public core::AmbienceRegionRecord {
   bool sound_loaded = false;
 };
 
-// Builds a region, appends it to ambs and checks it at once. Every failure is swallowed; a
-// failed construction adds nothing.
-void create_amb(double minx, double maxx, double miny, double maxy, double minz, double maxz,
-                const std::string& sound, double volume);
-
 }  // namespace source
-TARNWICK_EXPORT_END
