@@ -2,4 +2,4 @@
 # player, and at four times those sizes to show that both grow linearly.
 tarnwick_add_bench(inventory_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/inventory_bench.cpp
-  LINKS tarnwick::inventory tarnwick::core_api)
+  LINKS tarnwick::inventory_objects tarnwick::core_api)

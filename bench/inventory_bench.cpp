@@ -13,7 +13,8 @@
 
 #include "core/globals.h"
 #include "core/settings_store.h"
-#include "inventory/inventory.h"
+#include "inventory/saved_order.h"
+#include "inventory/server_update.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "inventory/counts.h"
+#include "counts.h"
 
 #include "inventory/errors.h"
 #include "state.h"

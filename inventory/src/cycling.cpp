@@ -1,4 +1,4 @@
-#include "inventory/cycling.h"
+#include "cycling.h"
 
 #include <SDL_keyboard.h>
 

@@ -1,4 +1,4 @@
-#include "inventory/item_commands.h"
+#include "item_commands.h"
 
 #include <unicode/uchar.h>
 
@@ -10,7 +10,7 @@
 #include "core/network.h"
 #include "core/sound.h"
 #include "core/speech.h"
-#include "inventory/counts.h"
+#include "counts.h"
 #include "prompt.h"
 #include "state.h"
 

@@ -1,5 +1,5 @@
 #include "common/module.h"
-#include "inventory/inventory.h"
+#include "inventory.h"
 #include "inventory/operations.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "inventory/moves.h"
+#include "moves.h"
 
 #include <algorithm>
 #include <exception>
@@ -11,7 +11,7 @@
 #include "core/errors.h"
 #include "core/speech.h"
 #include "inventory/saved_order.h"
-#include "inventory/selection.h"
+#include "selection.h"
 #include "state.h"
 
 namespace inventory {

@@ -8,7 +8,7 @@
 #include "common/library_location.h"
 #include "input/operations.h"
 #include "inventory/errors.h"
-#include "inventory/item_commands.h"
+#include "item_commands.h"
 #include "loader/module_loader.h"
 
 namespace inventory {

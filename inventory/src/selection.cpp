@@ -1,4 +1,4 @@
-#include "inventory/selection.h"
+#include "selection.h"
 
 #include <algorithm>
 #include <unordered_set>

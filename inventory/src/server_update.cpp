@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/utf8.h"
-#include "inventory/counts.h"
+#include "counts.h"
 #include "inventory/saved_order.h"
-#include "inventory/selection.h"
+#include "selection.h"
 #include "state.h"
 
 namespace inventory {

@@ -9,7 +9,7 @@
 
 #include "core/globals.h"
 #include "core/testing/fake_core.h"
-#include "inventory/inventory.h"
+#include "inventory.h"
 
 namespace inventory::testing {
 

@@ -34,10 +34,8 @@ TEST_F(ModuleTest, StartUpBindsItsOperationsAndLoadingChangesNoState) {
   EXPECT_EQ(module.bind<operations::melee_names>()->size(), 6u);
 }
 
-struct wrong_give {
-  static constexpr const char* name = "give";
-  using type = void(const std::string&, int);
-};
+// "give" as a caller might mistype it: the count as an int.
+struct wrong_give : tarnwick::declared_operation<"give", void(const std::string&, int)> {};
 
 TEST_F(ModuleTest, AMistypedBindIsRefused) {
   const launcher::LoadedModule module =

@@ -3,15 +3,15 @@
 // store `sd` under "inventory_order::" + server + "::" + player. The value is a JSON array of
 // item names: the last saved display order first, then every name saved earlier and not held at
 // that time, so an item that comes back finds its place again.
+//
+// The library does not export this: the benchmark and fuzz target that call it link the
+// module's objects.
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace inventory {
 
 // The store key for the current `netaddress` and `name`.
@@ -51,4 +51,3 @@ std::vector<std::string> merge_orders(const std::vector<std::string>& first,
 
 }  // namespace detail
 }  // namespace inventory
-TARNWICK_EXPORT_END

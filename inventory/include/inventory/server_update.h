@@ -3,13 +3,14 @@
 // order, then the previous display order, then a default order that groups items by kind. The
 // standard spawn loadout of a standard match is shown in the default order alone. The update
 // never saves the order, speaks, plays or sends.
+//
+// The library does not export this: the benchmark and fuzz target that call it link the
+// module's objects.
 
 #include <string_view>
 
-#include "common/export.h"
 #include "core/item_map.h"
 
-TARNWICK_EXPORT_BEGIN
 namespace inventory {
 
 // The default priority of an item name (lower comes first): fixed names, melee weapons, then
@@ -25,4 +26,3 @@ bool _is_standard_match_spawn_inventory(const core::ItemMap& new_inventory);
 const core::ItemMap& sync_inventory_from_server(const core::ItemMap& new_inventory);
 
 }  // namespace inventory
-TARNWICK_EXPORT_END

@@ -4,9 +4,6 @@
 // order. A refusal speaks why and changes nothing. direction below 0 is up (towards index 0),
 // anything else down.
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace inventory {
 
 // Swaps the focused item with its neighbour; the focus follows it.
@@ -20,4 +17,3 @@ bool move_selected_inventory_items(int direction);
 bool move_selected_inventory_items_to_current();
 
 }  // namespace inventory
-TARNWICK_EXPORT_END

@@ -9,9 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace inventory {
 
 // Sends "useitem " + the focused item. Sends nothing with an empty inventory or no focused item.
@@ -50,4 +47,3 @@ GetInput bind_get_input(const std::filesystem::path& folder);
 
 }  // namespace detail
 }  // namespace inventory
-TARNWICK_EXPORT_END

@@ -7,9 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace inventory {
 
 // Stores a new empty selection.
@@ -29,4 +26,3 @@ bool is_inventory_item_selected(std::string_view item_name);
 bool toggle_selected_inventory_item();
 
 }  // namespace inventory
-TARNWICK_EXPORT_END

@@ -7,9 +7,6 @@
 #include <functional>
 #include <string_view>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace inventory {
 
 // direction 1 steps forward; any other value steps back by one. Nothing happens on the map
@@ -29,4 +26,3 @@ using ModifierStateSource = std::function<std::uint32_t()>;
 void set_modifier_state_source(ModifierStateSource source);
 
 }  // namespace inventory
-TARNWICK_EXPORT_END

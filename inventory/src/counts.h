@@ -8,9 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace inventory {
 
 // The melee weapons; "knife" and "flail" have fixed priorities, the rest share one.
@@ -35,4 +32,3 @@ std::int64_t get_item_count(const std::string& item);
 std::int64_t count_total_items();
 
 }  // namespace inventory
-TARNWICK_EXPORT_END
