@@ -51,7 +51,9 @@ bool covers(const std::exception& failure) {
   } else {
     static_assert(std::is_base_of_v<std::exception, Named>,
                   "name standard exception types, or AnyFailure");
-    if (dynamic_cast<const Named*>(&failure) == nullptr) return false;
+    if constexpr (!std::is_same_v<Named, std::exception>) {
+      if (dynamic_cast<const Named*>(&failure) == nullptr) return false;
+    }
     if constexpr (!std::is_base_of_v<ProgrammingError, Named>) {
       if (dynamic_cast<const ProgrammingError*>(&failure) != nullptr) return false;
     }
