@@ -1,4 +1,4 @@
-#include "buffer/announce.h"
+#include "announce.h"
 
 #include <cmath>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "buffer/commands.h"
+#include "commands.h"
 
 #include <array>
 #include <atomic>
@@ -11,8 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "buffer/announce.h"
+#include "announce.h"
 #include "buffer/record.h"
+#include "buffer/testing.h"
 #include "common/absorb.h"
 #include "common/library_location.h"
 #include "core/clipboard.h"

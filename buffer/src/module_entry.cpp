@@ -1,14 +1,14 @@
 #include "buffer/add.h"
-#include "buffer/commands.h"
-#include "buffer/navigation.h"
 #include "buffer/operations.h"
 #include "buffer/record.h"
 #include "buffer/snapshot.h"
+#include "commands.h"
 #include "common/module.h"
 #include "core/exit_hooks.h"
 #include "core/globals.h"
 #include "loader/module_loader.h"
 #include "module_state.h"
+#include "navigation.h"
 
 TARNWICK_MODULE_DECLARE(translation);
 

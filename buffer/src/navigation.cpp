@@ -1,6 +1,6 @@
-#include "buffer/navigation.h"
+#include "navigation.h"
 
-#include "buffer/announce.h"
+#include "announce.h"
 #include "buffer/paging.h"
 #include "buffer/record.h"
 #include "core/globals.h"

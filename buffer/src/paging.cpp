@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "buffer/announce.h"
+#include "announce.h"
 #include "buffer/archive.h"
 #include "buffer/errors.h"
 #include "buffer/record.h"

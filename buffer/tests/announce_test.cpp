@@ -1,12 +1,12 @@
-#include "buffer/announce.h"
+#include "announce.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "buffer/navigation.h"
 #include "buffer_fixture.h"
 #include "core/sound.h"
 #include "core/speech.h"
+#include "navigation.h"
 
 namespace {
 

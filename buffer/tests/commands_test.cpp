@@ -1,4 +1,4 @@
-#include "buffer/commands.h"
+#include "commands.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "buffer/record.h"
+#include "buffer/testing.h"
 #include "buffer_fixture.h"
 #include "core/errors.h"
 #include "core/speech.h"

@@ -1,4 +1,4 @@
-#include "buffer/navigation.h"
+#include "navigation.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -13,9 +13,6 @@
 
 #include <string>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace buffer {
 
 inline constexpr const char* PLAIN_LOG_PATH = "log.txt";
@@ -26,4 +23,3 @@ void _add_buffer_item_impl(const std::string& buffername, const std::string& ite
                            const std::string& snd = "");
 
 }  // namespace buffer
-TARNWICK_EXPORT_END

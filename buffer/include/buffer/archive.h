@@ -20,10 +20,8 @@
 #include <vector>
 
 #include "buffer/archive_format.h"
-#include "common/export.h"
 #include "common/file.h"
 
-TARNWICK_EXPORT_BEGIN
 namespace buffer {
 
 std::string _archive_dir();
@@ -68,4 +66,3 @@ bool _write_archive_records(std::string_view buffername,
                             const std::vector<archive_record>& records);
 
 }  // namespace buffer
-TARNWICK_EXPORT_END

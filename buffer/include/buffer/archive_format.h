@@ -17,9 +17,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace buffer {
 
 // A record as the archive holds it; members keep their order.
@@ -49,4 +46,3 @@ std::optional<std::int64_t> parse_index_entry(std::string_view entry);
 std::vector<archive_record> parse_record_lines(std::string_view bytes);
 
 }  // namespace buffer
-TARNWICK_EXPORT_END

@@ -12,9 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace buffer {
 
 class item_text {
@@ -50,4 +47,3 @@ class item_text {
 };
 
 }  // namespace buffer
-TARNWICK_EXPORT_END

@@ -16,10 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/export.h"
 #include "core/timer.h"
 
-TARNWICK_EXPORT_BEGIN
 namespace buffer {
 
 // An age timer as a buffer holds it: a usable core timer, or nothing for a stored value that
@@ -78,4 +76,3 @@ class item_timer_map {
 };
 
 }  // namespace buffer
-TARNWICK_EXPORT_END

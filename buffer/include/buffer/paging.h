@@ -8,9 +8,6 @@
 
 #include <cstdint>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace buffer {
 
 inline constexpr std::int64_t OLDER_LOAD_THROTTLE_MS = 60;
@@ -20,4 +17,3 @@ void _no_older_messages();
 void _play_no_older_feedback();
 
 }  // namespace buffer
-TARNWICK_EXPORT_END

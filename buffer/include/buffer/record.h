@@ -27,11 +27,9 @@
 
 #include "buffer/item_text.h"
 #include "buffer/item_timer_map.h"
-#include "common/export.h"
 #include "core/state/buffers.h"
 #include "core/timer.h"
 
-TARNWICK_EXPORT_BEGIN
 struct core::BufferRecord {
   explicit BufferRecord(std::string n);
 
@@ -100,4 +98,3 @@ void _log_buffer_spike(std::string_view name, double elapsed_ms);
 std::string sanitize_text(std::string_view text);
 
 }  // namespace buffer
-TARNWICK_EXPORT_END

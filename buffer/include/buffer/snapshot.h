@@ -17,7 +17,6 @@
 #include "buffer/record.h"
 #include "common/export.h"
 
-TARNWICK_EXPORT_BEGIN
 namespace buffer {
 
 inline constexpr std::int64_t SNAPSHOT_THROTTLE_MS = 15000;
@@ -29,18 +28,20 @@ void _save_buffers_snapshot_worker(const buffer_list& buffers_snapshot);
 // The exit hook; also safe to call when no save ever ran.
 void _flush_buffers_on_exit();
 
-void repair_buffer_timers();
-void prepare_buffers_for_fast_mode();
-
 // The data folder's "buffers3.dat".
 std::string snapshot_path();
+
+// What the core runs at start: the load and the two repairs of the list it put in place. The
+// library exports these three, as a core may link it and call them directly.
+//
 // The list saved in the snapshot; nothing when there is no snapshot file. Raises SnapshotError
 // for a damaged one.
-std::optional<buffer_list> load_buffers_snapshot();
+TARNWICK_EXPORT std::optional<buffer_list> load_buffers_snapshot();
+TARNWICK_EXPORT void repair_buffer_timers();
+TARNWICK_EXPORT void prepare_buffers_for_fast_mode();
 
 // A copy of every record, taken on the main thread for the background save: ids and timers are
 // copied, the item texts (which never change) are shared with the live records.
 buffer_list copy_buffer_list(const buffer_list& list);
 
 }  // namespace buffer
-TARNWICK_EXPORT_END

@@ -22,9 +22,7 @@
 #include <string_view>
 
 #include "buffer/record.h"
-#include "common/export.h"
 
-TARNWICK_EXPORT_BEGIN
 namespace buffer {
 
 inline constexpr std::string_view SNAPSHOT_MAGIC{"TWKBUFS\x1A", 8};
@@ -36,4 +34,3 @@ std::string encode_buffers_snapshot(const buffer_list& list);
 buffer_list decode_buffers_snapshot(std::string_view bytes);
 
 }  // namespace buffer
-TARNWICK_EXPORT_END

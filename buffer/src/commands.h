@@ -8,14 +8,10 @@
 // while the caller waits) when the prompt was accepted with Ctrl+Enter. That wait is bounded by
 // the translation's own request time-outs.
 
-#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace buffer {
 
 void copy_buffer_item();
@@ -34,14 +30,4 @@ using online_translation_function = std::function<std::optional<std::string>(
 // Waits for every translation thread that is still running.
 void join_translation_threads();
 
-namespace testing {
-// Replace the prompt and the online translation; an empty function restores the default.
-void set_prompt(prompt_function prompt);
-void set_online_translation(online_translation_function translate);
-// Translation threads not joined yet: those still running, and finished ones the next command
-// has not reaped.
-std::size_t translation_threads_held();
-}  // namespace testing
-
 }  // namespace buffer
-TARNWICK_EXPORT_END

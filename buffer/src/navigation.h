@@ -5,9 +5,6 @@
 // `bufferwrap` is 1; otherwise previous on the first item asks the archive for older messages).
 // Each move plays the position sound, then speaks what is focused. Main thread.
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace buffer {
 
 void firstbuffer();
@@ -20,4 +17,3 @@ void topbufferitem();
 void bottombufferitem();
 
 }  // namespace buffer
-TARNWICK_EXPORT_END

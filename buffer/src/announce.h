@@ -11,13 +11,11 @@
 
 #include "buffer/errors.h"
 #include "buffer/record.h"
-#include "common/export.h"
 
 namespace core {
 class SoundObject;
 }
 
-TARNWICK_EXPORT_BEGIN
 namespace buffer {
 
 void _speak_current_buffer_item(buffer& b, const std::string& separator = ", ");
@@ -52,4 +50,3 @@ auto& at_index(List& list, std::int64_t index) {
 buffer& focused_buffer();
 
 }  // namespace buffer
-TARNWICK_EXPORT_END
