@@ -9,6 +9,7 @@
 //   20 MiB chunk above the baseline).
 // Every file lives in one folder under /tmp that is removed at the end.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ namespace {
 
 constexpr std::int64_t MIB = 1024 * 1024;
 constexpr std::int64_t ENTRY_SIZE = 200 * MIB;
+constexpr std::size_t READ_BUFFER_SIZE = 64 * 1024;
 
 std::filesystem::path& work_dir() {
   static std::filesystem::path dir;
@@ -79,7 +81,7 @@ const std::filesystem::path& big_archive() {
 }
 
 std::string entry_name(std::int64_t i) {
-  char name[32];
+  char name[48];
   std::snprintf(name, sizeof name, "sounds/entry%07lld.ogg", static_cast<long long>(i));
   return name;
 }
@@ -169,6 +171,49 @@ void BM_AddFile200MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_AddFile200MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// Reads at a position of its own through a 64 KiB buffer, as the archive reads its file: a seek
+// within the buffered bytes costs no system call, so the reference below pays for its index, not
+// for its reading.
+class BufferedFile {
+ public:
+  explicit BufferedFile(const std::filesystem::path& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), buffer_(READ_BUFFER_SIZE) {
+    if (fd_ < 0) std::abort();
+  }
+  BufferedFile(const BufferedFile&) = delete;
+  BufferedFile& operator=(const BufferedFile&) = delete;
+  ~BufferedFile() { ::close(fd_); }
+
+  std::size_t read(char* destination, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+      if (position_ < buffer_start_ || position_ >= buffer_start_ + buffer_length_) {
+        const ssize_t got = ::pread(fd_, buffer_.data(), buffer_.size(), position_);
+        if (got < 0) std::abort();
+        buffer_start_ = position_;
+        buffer_length_ = got;
+        if (got == 0) break;
+      }
+      const auto skip = static_cast<std::size_t>(position_ - buffer_start_);
+      const std::size_t take =
+          std::min(count - done, static_cast<std::size_t>(buffer_length_) - skip);
+      std::memcpy(destination + done, buffer_.data() + skip, take);
+      done += take;
+      position_ += static_cast<std::int64_t>(take);
+    }
+    return done;
+  }
+  std::int64_t tell() const { return position_; }
+  void seek(std::int64_t offset) { position_ = offset; }
+
+ private:
+  int fd_;
+  std::vector<char> buffer_;
+  std::int64_t position_ = 0;
+  std::int64_t buffer_start_ = 0;
+  std::int64_t buffer_length_ = 0;
+};
+
 // The index as it was built before the flat one: read field by field, one heap string per name
 // and one node per name in a hash map of the first entries.
 class MapIndexReference {
@@ -176,7 +221,7 @@ class MapIndexReference {
   void open(const std::filesystem::path& path) {
     entries_.clear();
     first_.clear();
-    bramblet::BinaryFile file(path, bramblet::BinaryFile::Mode::read);
+    BufferedFile file(path);
     char fields[16];
     if (file.read(fields, 16) != 16) std::abort();
     const std::int32_t count = get_int32(fields + 8);

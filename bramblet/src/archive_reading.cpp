@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "archive_state.h"
 #include "bramblet/archive.h"
 #include "entry_copy.h"
 #include "format.h"
@@ -36,36 +37,37 @@ Fields decode_fields(const char* bytes, std::size_t got, const char* record_name
 }  // namespace
 
 void bramblet::open(const std::filesystem::path& filename) {
+  ArchiveState& state = *state_;
   // The index's memory serves the new index.
-  close_file();
-  fileobj_ = BinaryFile(filename, BinaryFile::Mode::read);
-  mode_ = BRAM_READ;
+  state.close_file();
+  state.fileobj = BinaryFile(filename, BinaryFile::Mode::read);
+  state.mode = BRAM_READ;
   try {
-    index_entries();
+    state.index_entries();
   } catch (...) {
     // The entries indexed before the failure stay readable.
-    files_.build_lookup();
+    state.files.build_lookup();
     throw;
   }
-  files_.build_lookup();
+  state.files.build_lookup();
 }
 
-void bramblet::index_entries() {
-  if (!read_magic(fileobj_)) throw BadBramblet("Invalid header");
+void ArchiveState::index_entries() {
+  if (!read_magic(fileobj)) throw BadBramblet("Invalid header");
   char header_fields[format::fields_size];
   const std::int32_t count =
-      decode_fields(header_fields, fileobj_.read(header_fields, sizeof header_fields), "header")
+      decode_fields(header_fields, fileobj.read(header_fields, sizeof header_fields), "header")
           .second;
   // The size is taken once, not per entry. Each entry takes at least 16 bytes of the file, so the
   // count from an untrusted header never drives more work or memory than the file's own size
   // allows.
-  const std::int64_t file_size = fileobj_.size();
-  files_.clear(file_size);
-  files_.reserve_entries(count);
+  const std::int64_t file_size = fileobj.size();
+  files.clear(file_size);
+  files.reserve_entries(count);
   for (std::int32_t i = 0; i < count; ++i) {
     // The magic and the three integers in one read.
     char record[format::record_size];
-    const std::size_t got = fileobj_.read(record, sizeof record);
+    const std::size_t got = fileobj.read(record, sizeof record);
     if (got < format::magic.size() ||
         std::memcmp(record, format::magic.data(), format::magic.size()) != 0) {
       throw BadBramblet("Abrupt ending to data");
@@ -78,58 +80,55 @@ void bramblet::index_entries() {
       throw BadBramblet("Abrupt ending to data");  // a negative length cannot describe real data
     // A name never takes more than the file still holds.
     const auto room = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(file_size - fileobj_.tell(), 0, name_length));
-    const std::size_t name_got = fileobj_.read(files_.name_space(room), room);
-    const std::int64_t start_offset = fileobj_.tell();
-    files_.add(name_got, content_length, start_offset);
-    fileobj_.seek(start_offset + content_length);
+        std::clamp<std::int64_t>(file_size - fileobj.tell(), 0, name_length));
+    const std::size_t name_got = fileobj.read(files.name_space(room), room);
+    const std::int64_t start_offset = fileobj.tell();
+    files.add(name_got, content_length, start_offset);
+    fileobj.seek(start_offset + content_length);
   }
 }
 
-std::optional<file> bramblet::get_fileobj(std::string_view filename) const {
-  return files_.first_named(filename);
-}
-
 NameList bramblet::list_files() const {
-  if (mode_ != BRAM_READ) return NameList();
+  if (state_->mode != BRAM_READ) return NameList();
   std::vector<std::string> names;
-  names.reserve(files_.size());
-  for (const file& entry : files_) names.emplace_back(entry.name);
+  names.reserve(state_->files.size());
+  for (const file& entry : state_->files) names.emplace_back(entry.name);
   return NameList(std::move(names));
 }
 
 std::optional<ByteStream> bramblet::get_file(std::string_view internal_name) {
-  if (mode_ != BRAM_READ) return std::nullopt;
-  const std::optional<file> entry = get_fileobj(internal_name);
+  if (state_->mode != BRAM_READ) return std::nullopt;
+  const std::optional<file> entry = state_->get_fileobj(internal_name);
   if (!entry) return std::nullopt;
-  fileobj_.seek(entry->start_offset);
-  return ByteStream(fileobj_.read_at_most(entry->content_length));
+  state_->fileobj.seek(entry->start_offset);
+  return ByteStream(state_->fileobj.read_at_most(entry->content_length));
 }
 
 bool bramblet::file_exists(std::string_view filename) const {
-  return mode_ == BRAM_READ && get_fileobj(filename).has_value();
+  return state_->mode == BRAM_READ && state_->get_fileobj(filename).has_value();
 }
 
 bool bramblet::extract_file(std::string_view internal_name,
                             const std::filesystem::path& file_on_disk) {
-  if (mode_ != BRAM_READ) return false;
-  const std::optional<file> entry = get_fileobj(internal_name);
+  if (state_->mode != BRAM_READ) return false;
+  const std::optional<file> entry = state_->get_fileobj(internal_name);
   if (!entry) return false;
+  BinaryFile& archive = state_->fileobj;
   // Truncating the output would otherwise wipe the archive before its entry is read.
-  if (fileobj_.is_same_file(file_on_disk)) {
+  if (archive.is_same_file(file_on_disk)) {
     throw std::filesystem::filesystem_error(
         "cannot extract an entry over the archive it comes from", file_on_disk,
         std::make_error_code(std::errc::invalid_argument));
   }
   BinaryFile output(file_on_disk, BinaryFile::Mode::write_truncate);
-  fileobj_.seek(entry->start_offset);
-  copy_content(fileobj_, output, entry->content_length);
+  archive.seek(entry->start_offset);
+  copy_content(archive, output, entry->content_length);
   output.close();
   return true;
 }
 
 std::int64_t bramblet::file_count() const {
-  return mode_ == BRAM_READ ? static_cast<std::int64_t>(files_.size()) : -1;
+  return state_->mode == BRAM_READ ? static_cast<std::int64_t>(state_->files.size()) : -1;
 }
 
 }  // namespace bramblet

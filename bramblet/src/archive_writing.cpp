@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "archive_state.h"
 #include "bramblet/archive.h"
 #include "common/absorb.h"
 #include "entry_copy.h"
@@ -34,85 +35,88 @@ void check_field(std::int64_t length, const char* what) {
 
 void bramblet::create(const std::filesystem::path& filename) {
   close();
-  fileobj_ = BinaryFile(filename, BinaryFile::Mode::read_write_truncate);
-  mode_ = BRAM_CREATE;
+  ArchiveState& state = *state_;
+  state.fileobj = BinaryFile(filename, BinaryFile::Mode::read_write_truncate);
+  state.mode = BRAM_CREATE;
   try {
-    fileobj_.write(record(header, version, 0, 0));
+    state.fileobj.write(record(header, version, 0, 0));
   } catch (...) {
     // A create that failed leaves no archive open.
-    fileobj_ = BinaryFile();
-    mode_ = BRAM_CLOSED;
+    state.fileobj = BinaryFile();
+    state.mode = BRAM_CLOSED;
     throw;
   }
-  complete_end_ = format::header_size;
+  state.complete_end = format::header_size;
 }
 
-std::int32_t bramblet::next_count() {
+std::int32_t ArchiveState::next_count() {
   const std::int64_t count = get_files_added();
   if (count >= format::field_max)
     throw std::length_error("the archive holds as many entries as it can count");
   return static_cast<std::int32_t>(count + 1);
 }
 
-void bramblet::begin_entry(std::string_view internal_name, std::int64_t content_length) {
+void ArchiveState::begin_entry(std::string_view internal_name, std::int64_t content_length) {
   // Bytes of an add that failed and could not be cut back at the time go now.
-  if (fileobj_.size() > complete_end_) fileobj_.truncate(complete_end_);
-  fileobj_.seek(complete_end_);
-  std::string head = record(header, static_cast<std::int32_t>(internal_name.size()), 0,
+  if (fileobj.size() > complete_end) fileobj.truncate(complete_end);
+  fileobj.seek(complete_end);
+  std::string head = record(bramblet::header, static_cast<std::int32_t>(internal_name.size()), 0,
                             static_cast<std::int32_t>(content_length));
   head.append(internal_name);
-  fileobj_.write(head);
+  fileobj.write(head);
 }
 
-void bramblet::finish_entry(std::int32_t count) {
+void ArchiveState::finish_entry(std::int32_t count) {
   set_files_added(count);
-  complete_end_ = fileobj_.tell();
+  complete_end = fileobj.tell();
 }
 
-void bramblet::discard_unfinished_entry() noexcept {
+void ArchiveState::discard_unfinished_entry() noexcept {
   // Runs while the add's own failure is on its way to the caller: whatever this raises is
   // dropped, and the next add cuts the file back before it writes.
-  common::absorb<common::AnyFailure>([this] { fileobj_.truncate(complete_end_); });
+  common::absorb<common::AnyFailure>([this] { fileobj.truncate(complete_end); });
 }
 
 bool bramblet::add_bytes(std::string_view raw_bytes, std::string_view internal_name) {
-  if (mode_ != BRAM_CREATE) return false;
+  if (state_->mode != BRAM_CREATE) return false;
+  ArchiveState& state = *state_;
   const auto length = static_cast<std::int64_t>(raw_bytes.size());
   check_field(static_cast<std::int64_t>(internal_name.size()), "entry name");
   check_field(length, "entry content");
-  const std::int32_t count = next_count();
+  const std::int32_t count = state.next_count();
   try {
-    begin_entry(internal_name, length);
-    fileobj_.write(raw_bytes);
-    finish_entry(count);
+    state.begin_entry(internal_name, length);
+    state.fileobj.write(raw_bytes);
+    state.finish_entry(count);
   } catch (...) {
-    discard_unfinished_entry();
+    state.discard_unfinished_entry();
     throw;
   }
   return true;
 }
 
 bool bramblet::add_file(const std::filesystem::path& file_on_disk, std::string_view internal_name) {
-  if (mode_ != BRAM_CREATE) return false;
+  if (state_->mode != BRAM_CREATE) return false;
+  ArchiveState& state = *state_;
   BinaryFile source(file_on_disk, BinaryFile::Mode::read);
   // Measured by seeking to the end: a source that cannot report its end is refused instead of
   // being stored as an empty entry.
   const std::int64_t length = source.end_offset();
   check_field(static_cast<std::int64_t>(internal_name.size()), "entry name");
   check_field(length, "file");
-  const std::int32_t count = next_count();
+  const std::int32_t count = state.next_count();
   try {
-    begin_entry(internal_name, length);
+    state.begin_entry(internal_name, length);
     // Exactly the measured length is copied, so a source that grows meanwhile (the archive
     // itself included) cannot push bytes past the entry's recorded end.
-    if (copy_content(source, fileobj_, length) != length) {
+    if (copy_content(source, state.fileobj, length) != length) {
       throw std::filesystem::filesystem_error(
           "file became shorter while it was added to the archive", file_on_disk,
           std::make_error_code(std::errc::io_error));
     }
-    finish_entry(count);
+    state.finish_entry(count);
   } catch (...) {
-    discard_unfinished_entry();
+    state.discard_unfinished_entry();
     throw;
   }
   return true;

@@ -1,4 +1,4 @@
-#include "bramblet/binary_file.h"
+#include "binary_file.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "entry_copy.h"
 
-#include "bramblet/read_buffered.h"
 #include "format.h"
+#include "read_buffered.h"
 
 namespace bramblet {
 

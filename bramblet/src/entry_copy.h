@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "bramblet/binary_file.h"
+#include "binary_file.h"
 
 namespace bramblet {
 

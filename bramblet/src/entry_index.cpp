@@ -1,4 +1,4 @@
-#include "bramblet/entry_index.h"
+#include "entry_index.h"
 
 #include <algorithm>
 #include <chrono>

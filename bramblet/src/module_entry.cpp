@@ -1,6 +1,7 @@
 // The module's table.
 #include "bramblet/operations.h"
 #include "common/module.h"
+#include "read_buffered_operation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bramblet/read_buffered.h"
+#include "read_buffered.h"
 
 #include <algorithm>
 #include <stdexcept>

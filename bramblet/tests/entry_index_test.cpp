@@ -69,7 +69,7 @@ TEST_F(ArchiveLookup, IndexedRecordsViewTheirNames) {
              archive_header(3) + entry("first", "1") + entry("", "22") + entry("third", "333"));
   bramblet::bramblet archive;
   archive.open(path("a.dat"));
-  const bramblet::EntryIndex& files = archive.files();
+  const bramblet::EntryList files = archive.files();
   ASSERT_EQ(files.size(), 3u);
   std::vector<std::string> seen;
   std::int64_t expected_offset = 16;
@@ -88,6 +88,11 @@ TEST_F(ArchiveLookup, IndexedRecordsViewTheirNames) {
   archive.open(path("b.dat"));
   EXPECT_FALSE(archive.file_exists("first"));
   EXPECT_EQ(archive.files()[0].name, "other");
+  // A view taken earlier shows the index the archive holds now, and nothing once it is closed.
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files.front().name, "other");
+  archive.close();
+  EXPECT_TRUE(files.empty());
 }
 
 }  // namespace

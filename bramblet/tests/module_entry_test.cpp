@@ -5,6 +5,7 @@
 #include "bramblet/operations.h"
 #include "common/testing/library_folder.h"
 #include "loader/module_loader.h"
+#include "read_buffered_operation.h"
 #include "test_support.h"
 
 namespace {

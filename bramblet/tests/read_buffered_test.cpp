@@ -1,5 +1,5 @@
 // The chunk sequence over an open file: sizes, limits and where it leaves the file.
-#include "bramblet/read_buffered.h"
+#include "read_buffered.h"
 
 #include <gtest/gtest.h>
 

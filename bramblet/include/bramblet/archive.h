@@ -14,35 +14,35 @@
 #include <string>
 #include <string_view>
 
-#include "bramblet/binary_file.h"
 #include "bramblet/byte_stream.h"
-#include "bramblet/entry_index.h"
+#include "bramblet/entry_list.h"
 #include "bramblet/errors.h"
 #include "bramblet/name_list.h"
-#include "bramblet/read_buffered.h"
 #include "common/export.h"
 
-TARNWICK_EXPORT_BEGIN
 namespace bramblet {
 
 inline constexpr int BRAM_CLOSED = -1;
 inline constexpr int BRAM_READ = 0;
 inline constexpr int BRAM_CREATE = 1;
 
-class bramblet {
+// The archive's file, index and mode, kept out of this header.
+class ArchiveState;
+
+class TARNWICK_EXPORT bramblet {
  public:
   static constexpr std::string_view header = "SFPv";
   static constexpr std::int32_t version = 1;
 
-  bramblet() = default;
+  bramblet();
   bramblet(const bramblet&) = delete;
   bramblet& operator=(const bramblet&) = delete;
   ~bramblet();
 
-  bool active() const { return fileobj_.is_open(); }
-  int mode() const { return mode_; }
+  bool active() const;
+  int mode() const;
   // The index of an archive opened for reading, in file order; empty in the other modes.
-  const EntryIndex& files() const { return files_; }
+  EntryList files() const;
 
   void close();
 
@@ -63,29 +63,11 @@ class bramblet {
   std::int64_t file_count() const;
 
  private:
-  // Closes the archive file and empties the index, keeping the index's memory for the next
-  // open; close and the end of life release it.
-  void close_file();
-  std::int32_t get_files_added();
-  void set_files_added(std::int32_t num);
-  std::optional<file> get_fileobj(std::string_view filename) const;
-
-  void index_entries();
-  std::int32_t next_count();
-  void begin_entry(std::string_view internal_name, std::int64_t content_length);
-  void finish_entry(std::int32_t count);
-  void discard_unfinished_entry() noexcept;
-
-  BinaryFile fileobj_;
-  EntryIndex files_;
-  int mode_ = BRAM_CLOSED;
-  // End of the last complete entry while creating: a failed add is cut back to it.
-  std::int64_t complete_end_ = 0;
+  std::unique_ptr<ArchiveState> state_;
 };
 
 // The factory the module's table hands out under "bramblet".
 using BrambletFactory = std::unique_ptr<bramblet>();
-std::unique_ptr<bramblet> make_bramblet();
+TARNWICK_EXPORT std::unique_ptr<bramblet> make_bramblet();
 
 }  // namespace bramblet
-TARNWICK_EXPORT_END

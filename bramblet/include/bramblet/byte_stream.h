@@ -7,9 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace bramblet {
 
 class ByteStream {
@@ -40,4 +37,3 @@ class ByteStream {
 };
 
 }  // namespace bramblet
-TARNWICK_EXPORT_END

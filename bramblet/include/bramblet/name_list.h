@@ -9,9 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace bramblet {
 
 class NameList {
@@ -58,4 +55,3 @@ class NameList {
 };
 
 }  // namespace bramblet
-TARNWICK_EXPORT_END

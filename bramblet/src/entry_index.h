@@ -14,20 +14,9 @@
 #include <optional>
 #include <string_view>
 
-#include "common/export.h"
+#include "bramblet/entry_list.h"
 
-TARNWICK_EXPORT_BEGIN
 namespace bramblet {
-
-// One indexed entry: its stored name, its content length and where its content begins.
-struct file {
-  file(std::string_view name, std::int64_t content_length, std::int64_t start_offset = 0)
-      : name(name), content_length(content_length), start_offset(start_offset) {}
-
-  std::string_view name;
-  std::int64_t content_length;
-  std::int64_t start_offset;
-};
 
 namespace detail {
 
@@ -139,4 +128,3 @@ class EntryIndex {
 };
 
 }  // namespace bramblet
-TARNWICK_EXPORT_END

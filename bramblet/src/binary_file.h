@@ -12,10 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/export.h"
 #include "common/file.h"
 
-TARNWICK_EXPORT_BEGIN
 namespace bramblet {
 
 class BinaryFile {
@@ -74,4 +72,3 @@ class BinaryFile {
 };
 
 }  // namespace bramblet
-TARNWICK_EXPORT_END

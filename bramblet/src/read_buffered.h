@@ -9,10 +9,8 @@
 #include <optional>
 #include <string_view>
 
-#include "bramblet/binary_file.h"
-#include "common/export.h"
+#include "binary_file.h"
 
-TARNWICK_EXPORT_BEGIN
 namespace bramblet {
 
 class ChunkReader {
@@ -65,4 +63,3 @@ class ChunkReader {
 ChunkReader read_buffered(BinaryFile& f, std::int64_t buffsize, std::int64_t until = 0);
 
 }  // namespace bramblet
-TARNWICK_EXPORT_END
