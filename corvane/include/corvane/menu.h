@@ -17,14 +17,12 @@
 #include <variant>
 #include <vector>
 
-#include "common/export.h"
 #include "core/screen.h"
 #include "core/sound.h"
 #include "corvane/menu_callback.h"
 #include "corvane/menu_item.h"
 #include "corvane/rendering.h"
 
-TARNWICK_EXPORT_BEGIN
 namespace corvane {
 
 // Values of return_type: what run hands back for a chosen entry.
@@ -192,4 +190,3 @@ void waitjoyhat();
 bool shift_is_down();
 
 }  // namespace corvane
-TARNWICK_EXPORT_END

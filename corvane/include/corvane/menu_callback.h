@@ -12,9 +12,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace corvane {
 
 template <typename Signature>
@@ -68,4 +65,3 @@ class menu_callback<Result(Args...)> {
 };
 
 }  // namespace corvane
-TARNWICK_EXPORT_END

@@ -6,9 +6,6 @@
 #include <string>
 #include <variant>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace corvane {
 
 // The caller's identifier of an entry; the menus only hand it back.
@@ -34,4 +31,3 @@ struct menu_item {
 };
 
 }  // namespace corvane
-TARNWICK_EXPORT_END

@@ -12,10 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "common/export.h"
 #include "corvane/render_cache.h"
 
-TARNWICK_EXPORT_BEGIN
 namespace corvane {
 
 // A colour as (r, g, b), each 0 to 255, compared by value.
@@ -103,4 +101,3 @@ std::shared_ptr<const line_list> get_wrapped_lines(const std::string& text, text
 surface_ptr get_rendered_text(const std::string& text, text_font& font_obj, rgb color);
 
 }  // namespace corvane
-TARNWICK_EXPORT_END
