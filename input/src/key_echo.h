@@ -5,12 +5,10 @@
 
 #include <string>
 
-#include "common/export.h"
-
 namespace input {
 
 // The spoken name of `character` (in practice one character): its name from the table when the
 // whole text equals one of its keys, else `character` unchanged. No side effects.
-TARNWICK_EXPORT std::string input_box_speak(const std::string& character);
+std::string input_box_speak(const std::string& character);
 
 }  // namespace input

@@ -9,7 +9,7 @@
 #include "core/speech.h"
 #include "failures.h"
 #include "input/dialog.h"
-#include "input/key_echo.h"
+#include "key_echo.h"
 #include "typing_sounds.h"
 
 namespace input {

@@ -1,14 +1,14 @@
 // The prompt's library: everything that needs the toolkit, loaded by the input module on the
-// first call that needs it (see input/module/module_entry.cpp).
+// first call that needs it (see input/module/src/module_entry.cpp).
 #include <cstdlib>
 #include <stdexcept>
 
 #include "common/module.h"
 #include "input/dialog.h"
-#include "input/key_echo.h"
 #include "input/operations.h"
 #include "input/prompt.h"
-#include "input/toolkit_operations.h"
+#include "key_echo.h"
+#include "toolkit_operations.h"
 
 namespace {
 

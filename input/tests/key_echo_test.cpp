@@ -1,4 +1,4 @@
-#include "input/key_echo.h"
+#include "key_echo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,19 @@
 // The module as start-up and its callers load it: first-loading effects and the typed table.
+// This program builds none of the prompt's code in, so the prompt's library the module loads is
+// the process's one copy of the prompt, as in the game.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 
 #include "common/testing/library_folder.h"
+#include "common/testing/third_party_leaks.h"
 #include "core/globals.h"
+#include "core/testing/fake_core.h"
 #include "input/operations.h"
 #include "loader/module_loader.h"
-#include "prompt_test_support.h"
+#include "toolkit_operations.h"
+
+// What the toolkit's libraries keep for the life of the process is theirs, not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return common::testing::THIRD_PARTY_LEAKS; }
 
 namespace input_test {
 namespace {
@@ -15,7 +23,21 @@ launcher::LoadedModule load_input_module() {
       launcher::module_library_path(common::testing::library_folder(), "input"), "input");
 }
 
-class InputModuleTest : public PromptTest {};
+class InputModuleTest : public ::testing::Test {
+ protected:
+  InputModuleTest() { core::globals().ver = "1.0"; }
+  ~InputModuleTest() override {
+    // The caption thread a finished prompt starts reads the shared state the fake core is about to
+    // replace: the prompt's library (already loaded by the module) stops it and gives the toolkit
+    // back.
+    launcher::load_module(
+        launcher::module_library_path(common::testing::library_folder(), "input_toolkit"),
+        "input_toolkit")
+        .bind<input::toolkit_operations::end_toolkit>()();
+  }
+
+  core::testing::FakeCore core;
+};
 
 TEST_F(InputModuleTest, LoadingClearsTheCoreFlagsOnceAndOffersThePrompt) {
   core::Globals& state = core::globals();

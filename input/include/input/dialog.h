@@ -28,7 +28,6 @@
 #include <wx/access.h>
 #endif
 
-#include "common/export.h"
 #include "input/platform.h"
 
 class wxApp;
@@ -42,7 +41,7 @@ using AccessibilityBase = wxAccessible;
 #else
 // Stands in for the toolkit's accessibility base where the toolkit has none, so that the
 // prompt's accessibility object exists in either case. No fields and no behaviour.
-class TARNWICK_EXPORT AccessibleFallback {
+class AccessibleFallback {
  public:
   template <typename... Arguments>
   explicit AccessibleFallback(Arguments&&...) {}
@@ -55,7 +54,7 @@ using AccessibilityBase = AccessibleFallback;
 
 // The edit control's accessibility object: the prompt's title as the name and the description
 // of the control and of any child id, whether or not the control has such a child.
-class TARNWICK_EXPORT TextInputAccessible : public AccessibilityBase {
+class TextInputAccessible : public AccessibilityBase {
  public:
   explicit TextInputAccessible(std::string title);
 
@@ -75,25 +74,25 @@ class TARNWICK_EXPORT TextInputAccessible : public AccessibilityBase {
 // ToolkitUnavailable when the toolkit cannot start; the slot then stays empty. The first call
 // also routes the toolkit's assertions to standard error instead of its modal dialog (the test
 // build then ends the process that met one).
-TARNWICK_EXPORT wxApp* ensure_wx_app();
+wxApp* ensure_wx_app();
 
 // Gives the toolkit back when this module started it: destroys the hidden frame and what it
 // holds and shuts the toolkit down. The module's exit hook runs it at process end; an
 // application the game core made is left alone.
-TARNWICK_EXPORT void end_wx_app();
+void end_wx_app();
 
 // The prompt's diagnostic hook: it discards what it is given.
-TARNWICK_EXPORT void log_input_debug(const std::string& message);
+void log_input_debug(const std::string& message);
 
 // The password test of the edit control's style: `title` lower-cased contains "password" and
 // `title` itself does not contain "who'se password" (compared with its case).
-TARNWICK_EXPORT bool wants_password_style(const std::string& title);
+bool wants_password_style(const std::string& title);
 
 class CustomTextInputDialog;
 
 // The toolkit windows that outlive a prompt, and the open prompt. A slot that holds no window
 // (never made, or destroyed) reads as null.
-struct TARNWICK_EXPORT PromptWindows {
+struct PromptWindows {
   wxApp* app = nullptr;
   wxWeakRef<wxTextCtrl> text_ctrl;
   wxWeakRef<wxStaticText> label;
@@ -101,7 +100,7 @@ struct TARNWICK_EXPORT PromptWindows {
   wxWeakRef<wxStaticText> templabel;
   CustomTextInputDialog* active_input_dialog = nullptr;
 };
-TARNWICK_EXPORT PromptWindows& prompt_windows();
+PromptWindows& prompt_windows();
 
 // Native handles seen by debug_focus: foreground window, focused window, the edit control.
 using FocusTriple = std::tuple<NativeHandle, NativeHandle, NativeHandle>;
@@ -109,7 +108,7 @@ using FocusTriple = std::tuple<NativeHandle, NativeHandle, NativeHandle>;
 // One prompt. The constructor builds or reuses the controls; accept and cancel close it once.
 // The handlers it binds on the edit control are unbound when it goes away, so a
 // control that outlives it never calls into a dead prompt.
-class TARNWICK_EXPORT CustomTextInputDialog {
+class CustomTextInputDialog {
  public:
   // `title` is what the player sees and hears (already translated); the password style is
   // chosen from `english_title`, the title before translation.

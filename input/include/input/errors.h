@@ -5,6 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/export.h"
+
+TARNWICK_EXPORT_BEGIN
 namespace input {
 
 class InputError : public std::runtime_error {
@@ -19,3 +22,4 @@ class ToolkitUnavailable : public InputError {
 };
 
 }  // namespace input
+TARNWICK_EXPORT_END

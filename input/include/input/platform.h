@@ -10,15 +10,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "common/export.h"
-
 class wxWindow;
 
 namespace input {
 
 using NativeHandle = std::intptr_t;
 
-class TARNWICK_EXPORT PromptPlatform {
+class PromptPlatform {
  public:
   virtual ~PromptPlatform() = default;
   // Moves the toolkit window's native window into the game window (user32 SetParent). The
@@ -35,14 +33,14 @@ class TARNWICK_EXPORT PromptPlatform {
 };
 
 // The platform every later call goes to; an empty pointer goes back to the native one.
-TARNWICK_EXPORT void install_prompt_platform(std::shared_ptr<PromptPlatform> platform);
-TARNWICK_EXPORT PromptPlatform& prompt_platform();
+void install_prompt_platform(std::shared_ptr<PromptPlatform> platform);
+PromptPlatform& prompt_platform();
 
 // The toolkit window's own native handle (wxWindow::GetHandle) as an integer: an HWND on
 // Windows, a widget address elsewhere.
-TARNWICK_EXPORT NativeHandle toolkit_handle(wxWindow& window);
+NativeHandle toolkit_handle(wxWindow& window);
 
 // This system's own implementation (Windows or X11, chosen when the module is built).
-TARNWICK_EXPORT std::shared_ptr<PromptPlatform> make_native_prompt_platform();
+std::shared_ptr<PromptPlatform> make_native_prompt_platform();
 
 }  // namespace input

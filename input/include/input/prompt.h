@@ -19,8 +19,6 @@
 #include <functional>
 #include <string>
 
-#include "common/export.h"
-
 namespace input {
 
 class CustomTextInputDialog;
@@ -35,32 +33,31 @@ inline constexpr int FAST_TIMER_MS = 0;
 inline constexpr int SLOW_TIMER_MS = 1000;
 inline constexpr int NETLOOP_CALLS_PER_TICK = 100;
 
-TARNWICK_EXPORT std::string get_input(const std::string& title,
-                                      const std::string& default_text = "", bool timerr = false,
-                                      bool iconify = true);
+std::string get_input(const std::string& title, const std::string& default_text = "",
+                      bool timerr = false, bool iconify = true);
 
 // Cancels the open prompt, if there is one, so its get_input answers "".
-TARNWICK_EXPORT void close_active_input();
+void close_active_input();
 
 // The caption thread's body: polls shouldsetcaption every 5 ms and, the first time it finds it
 // still set while the game window is inactive, queues the caption, clears the flag and ends.
 // Ends without a caption once the flag is cleared. Never raises.
-TARNWICK_EXPORT void control_window_title();
+void control_window_title();
 
 // The three timer handlers of an open prompt. A failure ends the tick, not the prompt.
-TARNWICK_EXPORT void on_timer(CustomTextInputDialog& dialog);  // slow tick
-TARNWICK_EXPORT void on_timer2(bool youtube_duck_active);      // fast tick
-TARNWICK_EXPORT void ont(CustomTextInputDialog& dialog);       // accept timer
+void on_timer(CustomTextInputDialog& dialog);  // slow tick
+void on_timer2(bool youtube_duck_active);      // fast tick
+void ont(CustomTextInputDialog& dialog);       // accept timer
 
 // Where the typing sounds take their numbers: a function giving an integer from low to high,
 // both included. An empty function goes back to the built-in random source.
 using RandomSource = std::function<int(int low, int high)>;
-TARNWICK_EXPORT void set_random_source(RandomSource source);
+void set_random_source(RandomSource source);
 
 // Stops the caption thread, if one is polling, and waits for it; the module's exit hook does the
 // same. Tests call it before they replace the shared state the thread reads.
-TARNWICK_EXPORT void stop_caption_thread();
+void stop_caption_thread();
 // Caption threads started and not yet finished (0 or 1).
-TARNWICK_EXPORT int caption_threads_alive();
+int caption_threads_alive();
 
 }  // namespace input

@@ -11,8 +11,8 @@
 #include "core/exit_hooks.h"
 #include "core/globals.h"
 #include "input/operations.h"
-#include "input/toolkit_operations.h"
 #include "loader/module_loader.h"
+#include "toolkit_operations.h"
 
 namespace {
 

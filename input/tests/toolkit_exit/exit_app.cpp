@@ -10,6 +10,8 @@
 // gone: it must reach standard error instead of the toolkit's dialog (which nobody would close).
 #include <wx/app.h>
 #include <wx/debug.h>
+#include <wx/frame.h>
+#include <wx/toplevel.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +21,28 @@
 #include "common/testing/third_party_leaks.h"
 #include "core/exit_hooks.h"
 #include "core/testing/fake_core.h"
-#include "input/dialog.h"
 #include "input/operations.h"
 #include "loader/module_loader.h"
 
 // What the toolkit's libraries keep for the life of the process is theirs, not a leak of ours.
 extern "C" const char* __lsan_default_suppressions() { return common::testing::THIRD_PARTY_LEAKS; }
+
+namespace {
+
+// The prompt's hidden frame outlives every prompt: until the toolkit is given back it is among the
+// toolkit's top-level windows. (The program reaches the prompt only through the module, so it
+// looks through the toolkit.)
+bool prompt_frame_alive() {
+  if (wxTheApp == nullptr) return false;
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (dynamic_cast<wxFrame*>(window) != nullptr && !wxTheApp->IsScheduledForDestruction(window)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 extern "C" const tarnwick::ModuleTable* tarnwick_module_input(
     tarnwick::ModuleEntryError* error) noexcept;
@@ -46,7 +64,7 @@ int main(int argc, char** argv) {
   }
   // Runs at process end just before the toolkit is given back (the last registered runs first).
   std::atexit([] {
-    if (input::prompt_windows().tempframe == nullptr) {
+    if (!prompt_frame_alive()) {
       std::fprintf(stderr, "the prompt's windows were forgotten before the toolkit's end\n");
       std::_Exit(1);
     }
