@@ -109,6 +109,8 @@ TEST(ReadMostlyLock, AWaitingWriterKeepsNewReadersOut) {
     writer_in = true;
     wait_until([&] { return writer_done.load(); });
   });
+  // The late reader must come after the writer has asked, however slowly the writer starts.
+  EXPECT_TRUE(wait_until([&] { return lock.writer_present(); }));
   std::this_thread::sleep_for(SHORT_LOOK);
   EXPECT_FALSE(writer_in.load());
 

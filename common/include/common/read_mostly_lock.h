@@ -66,6 +66,10 @@ class ReadMostlyLock {
     writers_.unlock();
   }
 
+  // True from the moment a writer asks for the lock until it lets go; for tests that must know a
+  // writer is already waiting before they go on.
+  bool writer_present() const noexcept { return writing_.load(std::memory_order_acquire); }
+
   // Enough for the threads that read at once; a writer reads every slot.
   static constexpr std::size_t SLOTS = 16;
 
