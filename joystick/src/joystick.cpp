@@ -1,11 +1,11 @@
-#include "joystick/joystick.h"
+#include "joystick.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <string>
 
-#include "joystick/rounding.h"
+#include "rounding.h"
 
 namespace joystick {
 namespace {

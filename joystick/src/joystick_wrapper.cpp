@@ -1,5 +1,5 @@
 #include "core/globals.h"
-#include "joystick/joystick.h"
+#include "joystick.h"
 
 namespace joystick {
 namespace {

@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "common/module.h"
-#include "joystick/joystick.h"
+#include "joystick.h"
 #include "joystick/operations.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "core/events.h"
 #include "core/globals.h"
 #include "core/testing/fake_core.h"
-#include "joystick/joystick.h"
+#include "joystick.h"
 #include "virtual_controller.h"
 
 namespace joystick_test {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
-#include "joystick/joystick.h"
+#include "joystick.h"
 #include "virtual_controller.h"
 
 namespace joystick_test {

@@ -1,4 +1,4 @@
-#include "joystick/joystick.h"
+#include "joystick.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "controller_fixture.h"
 #include "core/controller.h"
 #include "core/globals.h"
-#include "joystick/joystick.h"
+#include "joystick/errors.h"
 #include "joystick/operations.h"
 #include "loader/module_loader.h"
 #include "virtual_controller.h"

@@ -1,4 +1,4 @@
-#include "joystick/rounding.h"
+#include "rounding.h"
 
 #include <gtest/gtest.h>
 

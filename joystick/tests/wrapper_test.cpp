@@ -2,7 +2,7 @@
 
 #include "controller_fixture.h"
 #include "core/globals.h"
-#include "joystick/joystick.h"
+#include "joystick.h"
 #include "virtual_controller.h"
 
 namespace joystick_test {

@@ -10,11 +10,9 @@
 #include <span>
 #include <vector>
 
-#include "common/export.h"
 #include "core/controller.h"
 #include "joystick/errors.h"
 
-TARNWICK_EXPORT_BEGIN
 namespace joystick {
 
 // Starts SDL's joystick subsystem; raises SDLError when SDL cannot. Loading the module does
@@ -72,4 +70,3 @@ class joystick_wrapper : public core::ControllerState {
 };
 
 }  // namespace joystick
-TARNWICK_EXPORT_END

@@ -1,9 +1,6 @@
 #pragma once
 // Rounding of controller values to two decimal places.
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace joystick {
 
 // The hundredth nearest to the exact value of x; an exact tie goes to the even hundredth
@@ -15,4 +12,3 @@ double round_2_places(double x);
 double axis_position(int sdl_value);
 
 }  // namespace joystick
-TARNWICK_EXPORT_END
