@@ -11,8 +11,8 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/globals.h"
+#include "loaded_language.h"
 #include "translation/repair.h"
-#include "translation/translate.h"
 
 namespace translation {
 namespace {

@@ -1,15 +1,18 @@
 #include "translation/translate.h"
 
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "common/utf8.h"
 #include "core/globals.h"
+#include "loaded_language.h"
 #include "variable_translation/variable_translation.h"
 
 namespace translation {

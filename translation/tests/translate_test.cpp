@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/globals.h"
+#include "loaded_language.h"
 #include "translation_test_support.h"
 
 namespace {

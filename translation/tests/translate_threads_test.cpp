@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "loaded_language.h"
 #include "translation/duration.h"
 #include "translation/translate.h"
 #include "translation_test_support.h"

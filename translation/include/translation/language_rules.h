@@ -12,11 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/export.h"
 #include "variable_translation/anchor_matcher.h"
 #include "variable_translation/key_index.h"
 
-TARNWICK_EXPORT_BEGIN
 namespace translation {
 
 // A substring rule that would make a text grow past this size is passed over: rules that each
@@ -97,4 +95,3 @@ bool replacement_grows_past(std::string_view text, std::string_view from, std::s
                             std::size_t limit);
 
 }  // namespace translation
-TARNWICK_EXPORT_END

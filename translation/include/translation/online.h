@@ -11,7 +11,6 @@
 
 #include "common/export.h"
 
-TARNWICK_EXPORT_BEGIN
 namespace translation {
 
 // What google_translate gives when every attempt on both services failed.
@@ -47,9 +46,9 @@ void set_online_ca_file(const std::string& path);
 // The translation (possibly empty); nothing when a name is empty or not supported by the
 // service that answered; TRANSLATE_SERVICE_ERROR when both services failed. Blocks while it
 // asks; safe to call from several threads at once.
-std::optional<std::string> google_translate(const std::string& source_language,
-                                            const std::string& destination_language,
-                                            const std::string& text);
+TARNWICK_EXPORT std::optional<std::string> google_translate(const std::string& source_language,
+                                                            const std::string& destination_language,
+                                                            const std::string& text);
 
 // The lower-cased language names that the endpoint supports, in its order; empty on failure.
 std::vector<std::string> google_get_translation_languages();
@@ -58,4 +57,3 @@ std::vector<std::string> google_get_translation_languages();
 void _create_fallback_client();
 
 }  // namespace translation
-TARNWICK_EXPORT_END

@@ -8,9 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace translation {
 
 // A failed exchange with one of the services: transport, HTTP status or reply shape.
@@ -37,4 +34,3 @@ std::string parse_translation(std::string_view body);
 std::string parse_mymemory_reply(long http_status, std::string_view body);
 
 }  // namespace translation
-TARNWICK_EXPORT_END

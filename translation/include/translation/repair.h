@@ -7,9 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/export.h"
-
-TARNWICK_EXPORT_BEGIN
 namespace translation {
 
 // The code pages that such text may have passed through, in the order they are tried.
@@ -32,4 +29,3 @@ std::string repair_language_text(std::string_view text);
 std::optional<std::string> repaired_if_mis_read(std::string_view text);
 
 }  // namespace translation
-TARNWICK_EXPORT_END

@@ -8,11 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/export.h"
 #include "online_internal.h"
 
-// Exported although private: the online tests reach the client directly.
-TARNWICK_EXPORT_BEGIN
 namespace translation {
 
 // (lower-case language name, the service's code), in a fixed order.
@@ -50,4 +47,3 @@ class MyMemoryClient {
 std::shared_ptr<MyMemoryClient> fallback_translator_instance();
 
 }  // namespace translation
-TARNWICK_EXPORT_END

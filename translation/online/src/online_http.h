@@ -9,11 +9,9 @@
 
 #include <filesystem>
 
-#include "common/export.h"
 #include "common/http_client.h"
 #include "common/http_operations.h"
 
-TARNWICK_EXPORT_BEGIN
 namespace translation {
 
 using HttpGet = common::http_operations::http_get::type;
@@ -27,4 +25,3 @@ common::HttpResponse online_http_get(const common::HttpGetRequest& request);
 HttpGet* load_http_get(const std::filesystem::path& folder);
 
 }  // namespace translation
-TARNWICK_EXPORT_END

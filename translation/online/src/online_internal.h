@@ -10,12 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/export.h"
 #include "translation/online.h"
 #include "translation/online_replies.h"
 
-// Exported although private: the online tests reach these parts directly.
-TARNWICK_EXPORT_BEGIN
 namespace translation {
 
 using LanguageMapPtr = std::shared_ptr<const LanguageMap>;
@@ -50,4 +47,3 @@ void _language_map_cache_invalidate_on_error();
 void _fallback_language_map_cache_invalidate_on_error();
 
 }  // namespace translation
-TARNWICK_EXPORT_END
