@@ -219,11 +219,12 @@ void BM_AddBufferItem(benchmark::State& state) {
     ours += took;
     if (live < bf::LIVE_BUFFER_LIMIT) {
       // Hold the smaller buffers at their size.
-      for (const auto& b : bf::buffers()) {
-        if (b->items.size() > live) {
-          b->items.pop_front();
-          b->item_timers.erase(b->item_ids.front());
-          b->item_ids.pop_front();
+      for (const auto& entry : bf::buffers()) {
+        bf::buffer& b = bf::buffer_of(*entry);
+        if (b.items.size() > live) {
+          b.items.pop_front();
+          b.item_timers.erase(b.item_ids.front());
+          b.item_ids.pop_front();
         }
       }
     }
@@ -295,11 +296,12 @@ void BM_SnapshotCopyReference(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<std::vector<std::string>> texts;
     texts.reserve(list.size());
-    for (const auto& b : list) {
+    for (const auto& entry : list) {
+      const bf::buffer& b = bf::buffer_of(*entry);
       std::vector<std::string>& copy = texts.emplace_back();
-      copy.reserve(b->items.size() + b->item_ids.size());
-      copy.insert(copy.end(), b->items.begin(), b->items.end());
-      copy.insert(copy.end(), b->item_ids.begin(), b->item_ids.end());
+      copy.reserve(b.items.size() + b.item_ids.size());
+      copy.insert(copy.end(), b.items.begin(), b.items.end());
+      copy.insert(copy.end(), b.item_ids.begin(), b.item_ids.end());
     }
     benchmark::DoNotOptimize(texts);
   }

@@ -39,18 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         buffer::decode_buffers_snapshot(buffer::encode_buffers_snapshot(list));
     if (again.size() != list.size()) __builtin_trap();
     for (std::size_t i = 0; i < list.size(); ++i) {
-      if (again[i]->items != list[i]->items || again[i]->item_ids != list[i]->item_ids ||
-          again[i]->name != list[i]->name ||
-          again[i]->item_timers.size() != list[i]->item_timers.size()) {
+      const buffer::buffer& read = buffer::buffer_of(*list[i]);
+      const buffer::buffer& reread = buffer::buffer_of(*again[i]);
+      if (reread.items != read.items || reread.item_ids != read.item_ids ||
+          reread.name != read.name || reread.item_timers.size() != read.item_timers.size()) {
         __builtin_trap();
       }
     }
-    for (const auto& b : list) {
-      buffer::_ensure_buffer_focus_state(*b);
+    for (const auto& entry : list) {
+      buffer::buffer& b = buffer::buffer_of(*entry);
+      buffer::_ensure_buffer_focus_state(b);
       // One line over the limit, so the trim's arithmetic runs on every restored position.
-      b->items.resize(buffer::LIVE_BUFFER_LIMIT + 1);
-      buffer::_trim_live_buffer(*b);
-      if (b->items.size() != buffer::LIVE_BUFFER_LIMIT) __builtin_trap();
+      b.items.resize(buffer::LIVE_BUFFER_LIMIT + 1);
+      buffer::_trim_live_buffer(b);
+      if (b.items.size() != buffer::LIVE_BUFFER_LIMIT) __builtin_trap();
     }
   } catch (const buffer::SnapshotError&) {
   }

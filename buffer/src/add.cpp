@@ -52,8 +52,8 @@ void _add_buffer_item_impl(const std::string& buffername, const std::string& raw
   std::exception_ptr speech_failure;
   const std::size_t count = buffers().size();
   for (std::size_t i = 0; i < count && i < buffers().size(); ++i) {
-    const std::shared_ptr<buffer> handled = buffers()[i];
-    buffer& b = *handled;
+    const std::shared_ptr<core::BufferRecord> handled = buffers()[i];
+    buffer& b = buffer_of(*handled);
     if (b.name != buffername && b.name != "all") continue;
     _ensure_buffer_focus_state(b);
     const bool had_items = !b.items.empty();

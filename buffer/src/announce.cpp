@@ -29,7 +29,7 @@ void add_part(std::vector<std::string>& parts, std::int64_t count, const char* o
 
 }  // namespace
 
-buffer& focused_buffer() { return *at_index(buffers(), core::globals().bufferpos); }
+buffer& focused_buffer() { return buffer_of(*at_index(buffers(), core::globals().bufferpos)); }
 
 std::string plural(std::int64_t n, const std::string& singular, const std::string& plural_form) {
   return n == 1 ? singular : plural_form;

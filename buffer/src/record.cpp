@@ -219,12 +219,14 @@ std::optional<core::timer> _timer_from_created_at(std::string_view created_at) {
   return timer_aged_since(value);
 }
 
+buffer::buffer(std::string n) : name(std::move(n)) {}
+
 buffer_list& buffers() { return core::globals().buffers; }
 
 void create_buffer(const std::string& bname, const std::string& /*snd*/) {
   buffer_list& list = buffers();
-  for (const auto& b : list) {
-    if (b->name == bname) return;
+  for (const auto& entry : list) {
+    if (buffer_of(*entry).name == bname) return;
   }
   list.push_back(std::make_shared<buffer>(bname));
 }
@@ -232,7 +234,7 @@ void create_buffer(const std::string& bname, const std::string& /*snd*/) {
 std::int64_t find_buffer(const std::string& name) {
   const buffer_list& list = buffers();
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (list[i]->name == name) return static_cast<std::int64_t>(i);
+    if (buffer_of(*list[i]).name == name) return static_cast<std::int64_t>(i);
   }
   return -1;
 }
@@ -258,5 +260,3 @@ std::string sanitize_text(std::string_view text) {
 }
 
 }  // namespace buffer
-
-core::BufferRecord::BufferRecord(std::string n) : name(std::move(n)) {}

@@ -223,28 +223,30 @@ void _flush_buffers_on_exit() {
 }
 
 void repair_buffer_timers() {
-  for (const auto& b : buffers()) {
-    _ensure_buffer_focus_state(*b);
-    const std::deque<std::string> ids = b->item_ids;
+  for (const auto& entry : buffers()) {
+    buffer& b = buffer_of(*entry);
+    _ensure_buffer_focus_state(b);
+    const std::deque<std::string> ids = b.item_ids;
     for (const std::string& id : ids) {
-      if (b->item_no_age.count(id)) {
-        b->item_timers.erase(id);
+      if (b.item_no_age.count(id)) {
+        b.item_timers.erase(id);
         continue;
       }
-      const auto found = b->item_timers.find(id);
-      if (found == b->item_timers.end() || !_is_valid_timer(found->second)) {
-        b->item_timers[id] = core::timer();
+      const auto found = b.item_timers.find(id);
+      if (found == b.item_timers.end() || !_is_valid_timer(found->second)) {
+        b.item_timers[id] = core::timer();
       }
     }
   }
 }
 
 void prepare_buffers_for_fast_mode() {
-  for (const auto& b : buffers()) {
-    _ensure_buffer_focus_state(*b);
-    if (b->items.size() <= LIVE_BUFFER_LIMIT) continue;
+  for (const auto& entry : buffers()) {
+    buffer& b = buffer_of(*entry);
+    _ensure_buffer_focus_state(b);
+    if (b.items.size() <= LIVE_BUFFER_LIMIT) continue;
     try {
-      move_overflow_to_archive(*b);
+      move_overflow_to_archive(b);
     } catch (const std::runtime_error&) {
       // This buffer keeps what was done; the others still get their turn.
     }
@@ -270,7 +272,7 @@ std::optional<buffer_list> load_buffers_snapshot() {
 buffer_list copy_buffer_list(const buffer_list& list) {
   buffer_list copy;
   copy.reserve(list.size());
-  for (const auto& b : list) copy.push_back(std::make_shared<buffer>(*b));
+  for (const auto& entry : list) copy.push_back(std::make_shared<buffer>(buffer_of(*entry)));
   return copy;
 }
 

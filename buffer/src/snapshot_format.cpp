@@ -164,7 +164,7 @@ std::string encode_buffers_snapshot(const buffer_list& list) {
   Writer body;
   body.count(list.size());
   const std::int64_t now = core::unix_ms();
-  for (const auto& b : list) encode_buffer(body, *b, now);
+  for (const auto& entry : list) encode_buffer(body, buffer_of(*entry), now);
 
   Writer out;
   out.bytes().reserve(HEADER_SIZE + body.bytes().size());

@@ -35,7 +35,7 @@ class AddTest : public BufferTest {
     BufferTest::TearDown();
   }
   static bf::buffer& named(const std::string& name) {
-    return *bf::buffers().at(static_cast<std::size_t>(bf::find_buffer(name)));
+    return bf::buffer_of(*bf::buffers().at(static_cast<std::size_t>(bf::find_buffer(name))));
   }
   std::vector<std::string> archived(const std::string& name) {
     std::vector<std::string> out;
@@ -99,7 +99,8 @@ TEST_F(AddTest, RoutingTable) {
     for (const auto& name : c.buffers) bf::create_buffer(name);
     bf::add_buffer_item(c.target, "line");
     for (std::size_t i = 0; i < c.buffers.size(); ++i) {
-      EXPECT_EQ(bf::buffers()[i]->items.size(), c.items[i]) << c.target << " " << c.buffers[i];
+      EXPECT_EQ(bf::buffer_of(*bf::buffers()[i]).items.size(), c.items[i])
+          << c.target << " " << c.buffers[i];
     }
     const auto texts = core_.speech().texts();
     EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(spoken_before),
@@ -211,8 +212,11 @@ void AddTest::add_while_saving(int saves, int lines_per_save) {
   bf::_flush_buffers_on_exit();
   const auto saved = bf::decode_buffers_snapshot(read(data() / "buffers3.dat"));
   ASSERT_EQ(saved.size(), 3u);
-  EXPECT_EQ(saved[0]->items.back(), "line " + std::to_string(added - 1));
-  for (const auto& b : saved) EXPECT_EQ(b->items.size(), bf::LIVE_BUFFER_LIMIT) << b->name;
+  EXPECT_EQ(bf::buffer_of(*saved[0]).items.back(), "line " + std::to_string(added - 1));
+  for (const auto& entry : saved) {
+    const bf::buffer& b = bf::buffer_of(*entry);
+    EXPECT_EQ(b.items.size(), bf::LIVE_BUFFER_LIMIT) << b.name;
+  }
 }
 
 // Eleven saves over enough lines to fill every buffer past its limit: seconds in the test build.

@@ -44,7 +44,7 @@ TEST_F(BufferModule, LoadingBindsTheCoreOperationsAndRegistersTheExitFlushOnce) 
   core::run_exit_hooks();
   const auto saved = bf::decode_buffers_snapshot(read(data() / "buffers3.dat"));
   ASSERT_EQ(saved.size(), 1u);
-  EXPECT_EQ(saved[0]->items.back(), "hello");
+  EXPECT_EQ(bf::buffer_of(*saved[0]).items.back(), "hello");
 }
 
 }  // namespace

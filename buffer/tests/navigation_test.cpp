@@ -227,7 +227,7 @@ TEST_F(PagingTest, EmptyBufferTakesTheFocusOnTheOldestLoaded) {
   bf::prevbufferitem();
   EXPECT_THAT(heard(),
               ElementsAre("speak(Loading older messages)", "speak(1 older messages loaded)"));
-  EXPECT_EQ(bf::buffers()[0]->focused_item_id, "id0");
+  EXPECT_EQ(bf::buffer_of(*bf::buffers()[0]).focused_item_id, "id0");
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(SnapshotTest, RoundTripKeepsEveryFieldAndAges) {
   core_.clock().advance_wall_clock(5000);
   const bf::buffer_list list = bf::decode_buffers_snapshot(bytes);
   ASSERT_EQ(list.size(), 2u);
-  const bf::buffer& back = *list[0];
+  const bf::buffer& back = bf::buffer_of(*list[0]);
   EXPECT_EQ(back.name, "chat");
   EXPECT_EQ(back.pos, 2);
   EXPECT_TRUE(back.muted);
@@ -112,8 +112,8 @@ TEST_F(SnapshotTest, RoundTripKeepsEveryFieldAndAges) {
   EXPECT_EQ(back.item_no_age, chat->item_no_age);
   EXPECT_EQ(back.archive_loaded_end, 250);
   EXPECT_TRUE(back.no_older_messages);
-  EXPECT_EQ(list[1]->name, "empty");
-  EXPECT_FALSE(list[1]->focused_item_id);
+  EXPECT_EQ(bf::buffer_of(*list[1]).name, "empty");
+  EXPECT_FALSE(bf::buffer_of(*list[1]).focused_item_id);
 }
 
 std::string with_body(std::string body) {
@@ -213,7 +213,7 @@ TEST_F(SnapshotTest, NumbersNoRealBufferHoldsAreReadAsDamaged) {
     bf::buffer_list list =
         bf::decode_buffers_snapshot(with_body(one_line_body(c.saved_at, c.loaded_end)));
     ASSERT_EQ(list.size(), 1u);
-    bf::buffer& b = *list[0];
+    bf::buffer& b = bf::buffer_of(*list[0]);
     EXPECT_EQ(bf::_is_valid_timer(b.item_timers.at("i")), c.timer_usable);
     EXPECT_EQ(b.archive_loaded_end, c.loaded_end_read);
     // The next trims keep every number in range.
@@ -246,19 +246,19 @@ TEST_F(SnapshotTest, SavesStartOnAChangeAtMostOncePerThrottle) {
   bf::testing::wait_for_save();
   ASSERT_TRUE(fs::exists(snapshot()));
   EXPECT_FALSE(bf::testing::snapshot_dirty());
-  EXPECT_EQ(saved()[0]->items, bf::buffers()[0]->items);
+  EXPECT_EQ(bf::buffer_of(*saved()[0]).items, bf::buffer_of(*bf::buffers()[0]).items);
 
   // The next change within 15 s of that start only waits.
-  bf::buffers()[0]->items.push_back("later");
+  bf::buffer_of(*bf::buffers()[0]).items.push_back("later");
   core_.clock().advance(10'000);
   bf::_mark_buffers_dirty();
   bf::testing::wait_for_save();
-  EXPECT_EQ(saved()[0]->items.size(), 1u);
+  EXPECT_EQ(bf::buffer_of(*saved()[0]).items.size(), 1u);
   EXPECT_TRUE(bf::testing::snapshot_dirty());
 
   // The exit flush writes what is pending, and only once.
   bf::_flush_buffers_on_exit();
-  EXPECT_EQ(saved()[0]->items.size(), 2u);
+  EXPECT_EQ(bf::buffer_of(*saved()[0]).items.size(), 2u);
   EXPECT_FALSE(bf::testing::snapshot_dirty());
   EXPECT_THAT(entries_of(data()), ElementsAre("buffers3.dat"));
 }
@@ -291,7 +291,7 @@ TEST_F(SnapshotTest, ChangeDuringASaveWaitsAndIsNotLost) {
     gate.wait_until_reached();
     EXPECT_TRUE(bf::testing::snapshot_saving());
     // The main thread keeps adding; the save works on its own copy.
-    bf::buffers()[0]->items.push_back("during");
+    bf::buffer_of(*bf::buffers()[0]).items.push_back("during");
     core_.clock().advance(20'000);
     bf::_mark_buffers_dirty();
     EXPECT_TRUE(bf::testing::snapshot_dirty());
@@ -300,9 +300,9 @@ TEST_F(SnapshotTest, ChangeDuringASaveWaitsAndIsNotLost) {
   }
   EXPECT_FALSE(bf::testing::snapshot_saving());
   EXPECT_TRUE(bf::testing::snapshot_dirty());
-  EXPECT_EQ(saved()[0]->items.size(), 1u);
+  EXPECT_EQ(bf::buffer_of(*saved()[0]).items.size(), 1u);
   bf::_flush_buffers_on_exit();
-  EXPECT_EQ(saved()[0]->items.size(), 2u);
+  EXPECT_EQ(bf::buffer_of(*saved()[0]).items.size(), 2u);
 }
 
 TEST_F(SnapshotTest, ExitDuringASaveWaitsThenWritesWhatChanged) {
@@ -311,13 +311,13 @@ TEST_F(SnapshotTest, ExitDuringASaveWaitsThenWritesWhatChanged) {
   WriteGate gate;
   bf::_mark_buffers_dirty();
   gate.wait_until_reached();
-  bf::buffers()[0]->items.push_back("during");
+  bf::buffer_of(*bf::buffers()[0]).items.push_back("during");
   bf::_mark_buffers_dirty();
   auto flushed = std::async(std::launch::async, [] { bf::_flush_buffers_on_exit(); });
   EXPECT_EQ(flushed.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
   gate.open();
   flushed.get();
-  EXPECT_THAT(saved()[0]->items, ElementsAre("chat line 0", "during"));
+  EXPECT_THAT(bf::buffer_of(*saved()[0]).items, ElementsAre("chat line 0", "during"));
 }
 
 TEST_F(SnapshotTest, FailedSaveStaysPending) {
@@ -346,7 +346,7 @@ TEST_F(SnapshotTest, LoadGivesNothingWithoutAFileAndRefusesDamage) {
   write(snapshot(), bf::encode_buffers_snapshot(bf::buffers()));
   const auto loaded = bf::load_buffers_snapshot();
   ASSERT_TRUE(loaded);
-  EXPECT_EQ((*loaded)[0]->items.size(), 2u);
+  EXPECT_EQ(bf::buffer_of(*(*loaded)[0]).items.size(), 2u);
   write(snapshot(), "garbage");
   EXPECT_THROW(bf::load_buffers_snapshot(), bf::SnapshotError);
 

@@ -9,9 +9,10 @@
 // timer that could not be restored is held as an empty item_timer, which _is_valid_timer
 // refuses.
 //
-// The game core keeps the records in `buffers` of the shared game state as core::BufferRecord,
-// a type it only declares: this module defines it, and names it buffer::buffer. A copy of a
-// record shares its item texts and copies its timers flat, so copying every record stays cheap.
+// The game core keeps the records in `buffers` of the shared game state as their kind,
+// core::BufferRecord, and never looks inside; this module alone makes them, so buffer_of takes
+// an entry back as the buffer it is. A copy of a record shares its item texts and copies its
+// timers flat, so copying every record stays cheap.
 //
 // All of this runs on the thread on which the game core calls the buffers.
 
@@ -30,17 +31,23 @@
 #include "core/state/buffers.h"
 #include "core/timer.h"
 
-struct core::BufferRecord {
-  explicit BufferRecord(std::string n);
+namespace buffer {
+
+inline constexpr std::size_t LIVE_BUFFER_LIMIT = 3000;
+inline constexpr std::int64_t ARCHIVE_LOAD_PAGE_SIZE = 100;
+inline constexpr std::int64_t ARCHIVE_INDEX_ENTRY_WIDTH = 21;
+
+struct buffer : core::BufferRecord {
+  explicit buffer(std::string n);
 
   std::int64_t pos = 0;
   bool muted = false;
   std::string name;
   // Oldest first. Double-ended: the trim drops at the front, paging prepends.
-  std::deque<buffer::item_text> items;
+  std::deque<item_text> items;
   std::deque<std::string> item_ids;
   std::optional<std::string> focused_item_id;
-  buffer::item_timer_map item_timers;
+  item_timer_map item_timers;
   std::unordered_set<std::string> item_no_age;
   std::int64_t archive_loaded_end = -1;
   bool no_older_messages = false;
@@ -54,14 +61,11 @@ struct core::BufferRecord {
   bool ids_known_distinct = false;
 };
 
-namespace buffer {
+// A list of records as the game core holds it in `buffers`.
+using buffer_list = decltype(core::BufferState::buffers);
 
-inline constexpr std::size_t LIVE_BUFFER_LIMIT = 3000;
-inline constexpr std::int64_t ARCHIVE_LOAD_PAGE_SIZE = 100;
-inline constexpr std::int64_t ARCHIVE_INDEX_ENTRY_WIDTH = 21;
-
-using buffer = core::BufferRecord;
-using buffer_list = std::vector<std::shared_ptr<buffer>>;
+// The record behind an entry of such a list: this module alone makes the records in them.
+inline buffer& buffer_of(core::BufferRecord& entry) { return static_cast<buffer&>(entry); }
 
 // The focused item of a buffer.
 struct current_item {

@@ -3,8 +3,10 @@
 // (or puts the list it read back from the snapshot in its place); only the buffer navigation
 // moves `bufferpos`.
 //
-// The core only holds the buffer records: BufferRecord is declared here and defined by the
-// module that makes and reads them.
+// The records in the list are the buffer module's own: the state holds them through the record
+// kind below, which the module's type derives from, and never looks inside. Every list of module
+// records in the shared state takes this one form (the positional lists in state/positional.h
+// too).
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +20,17 @@ TARNWICK_EXPORT_BEGIN
 namespace core {
 
 class SoundObject;
-struct BufferRecord;
+
+// What a record of `buffers` is to the shared state: a kind and nothing more. The buffer module
+// derives its record type from it and alone makes the records in that list, so it may take an
+// entry back as its own type; the core may keep, count, reorder or empty the list, or put a list
+// the module gave it in its place. A record is made and destroyed as the module's type only
+// (hence no public constructor or destructor here).
+class BufferRecord {
+ protected:
+  BufferRecord() = default;
+  ~BufferRecord() = default;
+};
 
 struct BufferState {
   // Every message buffer, in creation order; the order of buffer navigation.

@@ -4,7 +4,8 @@
 // inventory's field (core/state/inventory.h), which moving sounds read as well.
 //
 // The records in the lists are the modules' own: the state holds them through the record kinds
-// below, which the modules' types derive from, and never looks inside.
+// below, which the modules' types derive from, and never looks inside. Every list of module
+// records in the shared state takes this one form (`buffers` in state/buffers.h too).
 
 #include <functional>
 #include <memory>
