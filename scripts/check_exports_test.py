@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The export check finds symbols a module's list does not name, and lines that name nothing."""
+"""The export check finds own symbols a library's list does not name, and lines that name nothing."""
 
 import os
 import pathlib
@@ -11,7 +11,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_exports  # noqa: E402
 
-# A module with its entry, one class other folders call and one helper that should stay hidden.
+# A module with its entry, one class other folders call, one helper that should stay hidden, and
+# names of other folders that the compiler emits here too.
 LIBRARY_SOURCE = """\
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ Archive::~Archive() = default;
 int Archive::count() const { return 1; }
 __attribute__((visibility("default"))) int leaked_helper(int v) { return v + 1; }
 int hidden_helper(int v) { return v * 2; }
+}
+namespace core {
+struct __attribute__((visibility("default"))) ServiceMissing { virtual ~ServiceMissing(); };
+ServiceMissing::~ServiceMissing() = default;
 }
 extern "C" __attribute__((visibility("default"))) int tarnwick_module_bramblet() { return 0; }
 __attribute__((visibility("default"))) std::vector<std::string> uses_the_standard_library() {
@@ -45,17 +50,26 @@ class OutermostScope(unittest.TestCase):
             ("_ZTSPFdiE", "builtin"),
             ("_ZN5input6prompt4openEv", "input"),
             ("_ZnwmPv", "operator"),
+            ("_ZTAXtlN8tarnwick14operation_nameILm5EEEtlA5_cLc103EEEE", "tarnwick"),
             ("_Z25uses_the_standard_libraryv", "uses_the_standard_library"),
         ]
         for mangled, scope in rows:
             with self.subTest(mangled=mangled):
                 self.assertEqual(check_exports.outermost_scope(mangled), scope)
 
-    def test_project_symbols(self):
-        self.assertTrue(check_exports.is_project_symbol("tarnwick_module_buffer"))
-        self.assertFalse(check_exports.is_project_symbol("_edata"))
-        self.assertFalse(check_exports.is_project_symbol("_ZNSt6vectorIiSaIiEE5clearEv"))
-        self.assertTrue(check_exports.is_project_symbol("_ZN6buffer3addEv"))
+    def test_own_symbols(self):
+        rows = [
+            ("tarnwick_module_buffer", True),
+            ("_edata", False),
+            ("_ZNSt6vectorIiSaIiEE5clearEv", False),
+            ("_ZN6buffer3addEv", True),
+            ("_ZTIN6buffer11BufferErrorE", True),
+            ("_ZTIN4core14ServiceMissingE", False),
+            ("_ZTAXtlN8tarnwick14operation_nameILm5EEEtlA5_cLc103EEEE", False),
+        ]
+        for mangled, own in rows:
+            with self.subTest(mangled=mangled):
+                self.assertEqual(check_exports.is_own_symbol(mangled, "buffer"), own)
 
 
 class CheckModule(unittest.TestCase):
@@ -78,7 +92,7 @@ class CheckModule(unittest.TestCase):
     def check(self, lines):
         exports = pathlib.Path(self.folder.name) / "exports.txt"
         exports.write_text("# a comment line\n" + "\n".join(lines) + "\n")
-        return check_exports.check_module(self.library, exports)
+        return check_exports.check_library(self.library, exports, "bramblet")
 
     def test_a_full_list_passes(self):
         self.assertEqual(
@@ -88,7 +102,6 @@ class CheckModule(unittest.TestCase):
                     "(typeinfo name|typeinfo|vtable) for bramblet::Archive$",
                     "bramblet::Archive::",
                     "bramblet::leaked_helper",
-                    "uses_the_standard_library",
                 ]
             ),
             [],
@@ -100,7 +113,6 @@ class CheckModule(unittest.TestCase):
                 "tarnwick_module_bramblet$",
                 "(typeinfo name|typeinfo|vtable) for bramblet::Archive$",
                 "bramblet::Archive::",
-                "uses_the_standard_library",
             ]
         )
         self.assertEqual(len(problems), 1, problems)
@@ -113,7 +125,6 @@ class CheckModule(unittest.TestCase):
                 "(typeinfo name|typeinfo|vtable) for bramblet::Archive$",
                 "bramblet::Archive::",
                 "bramblet::leaked_helper",
-                "uses_the_standard_library",
                 "bramblet::hidden_helper",
             ]
         )
