@@ -27,7 +27,7 @@ class ActiveWindow : public core::GameWindow {
   bool is_game_window_active() override { return true; }
 };
 
-double prompt_ms(const launcher::LoadedModule& module) {
+double prompt_ms(const loader::LoadedModule& module) {
   const Clock::time_point start = Clock::now();
   module.bind<input::operations::get_input>()("Amount", "1", true, true);
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -49,13 +49,13 @@ int main(int argc, char** argv) {
   const std::filesystem::path library_folder =
       std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "lib";
   try {
-    const launcher::LoadedModule module =
-        launcher::load_module(launcher::module_library_path(library_folder, "input"), "input");
+    const loader::LoadedModule module =
+        loader::load_module(loader::module_library_path(library_folder, "input"), "input");
     if (mode == "idle") module.bind<input::operations::ensure_wx_app>()();
     const double first = prompt_ms(module);
     const double later = prompt_ms(module);
     std::printf("%.3f %.3f\n", first, later);
-  } catch (const launcher::ModuleLoadError& failure) {
+  } catch (const loader::ModuleLoadError& failure) {
     std::fprintf(stderr, "%s\n", failure.what());
     return 1;
   } catch (const input::ToolkitUnavailable& failure) {

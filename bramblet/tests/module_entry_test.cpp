@@ -13,8 +13,8 @@ namespace {
 class BrambletModule : public common::testing::TempFolderTest {};
 
 TEST_F(BrambletModule, FactoryFromTheLoadedLibraryMakesArchives) {
-  const launcher::LoadedModule module = launcher::load_module(
-      launcher::module_library_path(common::testing::library_folder(), "bramblet"), "bramblet");
+  const loader::LoadedModule module = loader::load_module(
+      loader::module_library_path(common::testing::library_folder(), "bramblet"), "bramblet");
   auto* factory = module.bind<bramblet::operations::make_bramblet>();
   EXPECT_NE(module.bind<bramblet::operations::read_buffered>(), nullptr);
 

@@ -85,10 +85,10 @@ prompt_function bind_prompt() {
   try {
     folder = common::folder_of_library_containing(&bind_prompt);
   } catch (const std::system_error&) {
-    throw launcher::ModuleLoadError("buffer: cannot find the folder of the modules");
+    throw loader::ModuleLoadError("buffer: cannot find the folder of the modules");
   }
-  const launcher::LoadedModule input =
-      launcher::load_module(launcher::module_library_path(folder, "input"), "input");
+  const loader::LoadedModule input =
+      loader::load_module(loader::module_library_path(folder, "input"), "input");
   auto get_input = input.bind<input::operations::get_input>();
   return [get_input](const std::string& title) { return get_input(title, "", false, true); };
 }

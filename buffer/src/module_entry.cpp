@@ -42,7 +42,7 @@ const tarnwick::ModuleOperation operations[] = {
 TARNWICK_MODULE_ENTRY(buffer) {
   // Translation is loaded first, so that it stands before start-up names it itself. The prompt
   // is bound when a reply is first asked for.
-  launcher::enter_module("translation", &tarnwick_module_translation);
+  loader::enter_module("translation", &tarnwick_module_translation);
   // The two stopwatches start now.
   buffer::detail::reset_module_state();
   // The shared state is made before the hooks are registered, so it is still there when they

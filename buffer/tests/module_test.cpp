@@ -16,16 +16,16 @@ namespace ops = ::buffer::operations;
 using buffer_testing::BufferTest;
 namespace fs = std::filesystem;
 
-launcher::LoadedModule load_buffer_module() {
-  return launcher::load_module(
-      launcher::module_library_path(common::testing::library_folder(), "buffer"), "buffer");
+loader::LoadedModule load_buffer_module() {
+  return loader::load_module(
+      loader::module_library_path(common::testing::library_folder(), "buffer"), "buffer");
 }
 
 using BufferModule = BufferTest;
 
 TEST_F(BufferModule, LoadingBindsTheCoreOperationsAndRegistersTheExitFlushOnce) {
-  launcher::LoadedModule module = load_buffer_module();
-  launcher::LoadedModule again = load_buffer_module();
+  loader::LoadedModule module = load_buffer_module();
+  loader::LoadedModule again = load_buffer_module();
   EXPECT_EQ(&module.table(), &again.table());
   // Nothing on the shared state changes when the module loads.
   EXPECT_TRUE(core::globals().buffers.empty());

@@ -101,7 +101,7 @@ void write_chat_message() {
 
 // A screen of its own: keys move through the message buffers until Escape.
 void read_messages() {
-  const launcher::LoadedModule& buffers = module("buffer");
+  const loader::LoadedModule& buffers = module("buffer");
   core::speak("Messages. Left and right change the buffer, up and down read, escape leaves.");
   while (!quit_requested()) {
     core::process_events();
@@ -120,7 +120,7 @@ void read_messages() {
 
 // A screen of its own: keys act on the inventory until Escape.
 void use_inventory() {
-  const launcher::LoadedModule& inventory = module("inventory");
+  const loader::LoadedModule& inventory = module("inventory");
   inventory.bind<inventory::operations::sync_inventory_from_server>()(STANDIN_INVENTORY);
   core::speak("Inventory. Left and right choose an item, enter uses it, escape leaves.");
   while (!quit_requested()) {

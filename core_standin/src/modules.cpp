@@ -15,18 +15,18 @@ std::filesystem::path own_folder() {
   try {
     return common::folder_of_library_containing(&own_folder);
   } catch (const std::system_error&) {
-    throw launcher::ModuleLoadError("the stand-in core cannot find its own library's folder");
+    throw loader::ModuleLoadError("the stand-in core cannot find its own library's folder");
   }
 }
 
 }  // namespace
 
-const launcher::LoadedModule& module(std::string_view name) {
+const loader::LoadedModule& module(std::string_view name) {
   static const std::filesystem::path folder = own_folder();
-  static std::map<std::string, launcher::LoadedModule, std::less<>> loaded;
+  static std::map<std::string, loader::LoadedModule, std::less<>> loaded;
   if (auto found = loaded.find(name); found != loaded.end()) return found->second;
-  launcher::LoadedModule module =
-      launcher::load_module(launcher::module_library_path(folder, name), name);
+  loader::LoadedModule module =
+      loader::load_module(loader::module_library_path(folder, name), name);
   return loaded.emplace(std::string(name), std::move(module)).first->second;
 }
 

@@ -9,7 +9,7 @@
 
 namespace core_standin {
 
-// Raises launcher::ModuleLoadError when the module cannot be loaded. Main thread only.
-const launcher::LoadedModule& module(std::string_view name);
+// Raises loader::ModuleLoadError when the module cannot be loaded. Main thread only.
+const loader::LoadedModule& module(std::string_view name);
 
 }  // namespace core_standin

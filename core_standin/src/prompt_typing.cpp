@@ -13,7 +13,7 @@ namespace core_standin {
 // loaded the first time the script drives a prompt, by when the prompt has loaded the toolkit.
 void drive_open_prompt() {
   if (!key_script_active()) return;
-  const launcher::LoadedModule& helper = module("standin_prompt_typing");
+  const loader::LoadedModule& helper = module("standin_prompt_typing");
   if (!helper.bind<typing_operations::prompt_is_open>()()) return;
   if (key_script_finished()) {
     helper.bind<typing_operations::cancel>()();

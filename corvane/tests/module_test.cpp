@@ -13,15 +13,15 @@ namespace {
 
 using corvane_test::MenuTest;
 
-launcher::LoadedModule load_corvane_module() {
-  return launcher::load_module(
-      launcher::module_library_path(common::testing::library_folder(), "corvane"), "corvane");
+loader::LoadedModule load_corvane_module() {
+  return loader::load_module(
+      loader::module_library_path(common::testing::library_folder(), "corvane"), "corvane");
 }
 
 using CorvaneModuleTest = MenuTest;
 
 TEST_F(CorvaneModuleTest, TheCoreMakesAndRunsMenusThroughTheTable) {
-  launcher::LoadedModule module = load_corvane_module();
+  loader::LoadedModule module = load_corvane_module();
   EXPECT_STREQ(module.table().module, "corvane");
   EXPECT_EQ(*module.bind<corvane::operations::menu_object>(), 1);
   EXPECT_EQ(*module.bind<corvane::operations::menu_index>(), 2);

@@ -15,8 +15,8 @@ using ::testing::IsEmpty;
 using DriftonModule = DriftonTest;
 
 TEST_F(DriftonModule, LoadingChangesNothingAndTheCoreBindsEveryOperation) {
-  auto module = launcher::load_module(
-      launcher::module_library_path(common::testing::library_folder(), "drifton"), "drifton");
+  auto module = loader::load_module(
+      loader::module_library_path(common::testing::library_folder(), "drifton"), "drifton");
   EXPECT_THAT(core.calls(), IsEmpty());
 
   auto create = module.bind<drifton::operations::createmsound>();

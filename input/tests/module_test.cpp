@@ -18,9 +18,9 @@ extern "C" const char* __lsan_default_suppressions() { return common::testing::T
 namespace input_test {
 namespace {
 
-launcher::LoadedModule load_input_module() {
-  return launcher::load_module(
-      launcher::module_library_path(common::testing::library_folder(), "input"), "input");
+loader::LoadedModule load_input_module() {
+  return loader::load_module(
+      loader::module_library_path(common::testing::library_folder(), "input"), "input");
 }
 
 class InputModuleTest : public ::testing::Test {
@@ -30,8 +30,8 @@ class InputModuleTest : public ::testing::Test {
     // The caption thread a finished prompt starts reads the shared state the fake core is about to
     // replace: the prompt's library (already loaded by the module) stops it and gives the toolkit
     // back.
-    launcher::load_module(
-        launcher::module_library_path(common::testing::library_folder(), "input_toolkit"),
+    loader::load_module(
+        loader::module_library_path(common::testing::library_folder(), "input_toolkit"),
         "input_toolkit")
         .bind<input::toolkit_operations::end_toolkit>()();
   }
@@ -43,12 +43,12 @@ TEST_F(InputModuleTest, LoadingClearsTheCoreFlagsOnceAndOffersThePrompt) {
   core::Globals& state = core::globals();
   state.binded = true;
   state.doted = true;
-  launcher::LoadedModule module = load_input_module();
+  loader::LoadedModule module = load_input_module();
   EXPECT_FALSE(state.binded);
   EXPECT_FALSE(state.doted);
 
   state.doted = true;
-  launcher::LoadedModule again = load_input_module();
+  loader::LoadedModule again = load_input_module();
   EXPECT_EQ(&module.table(), &again.table());
   EXPECT_TRUE(state.doted) << "a second load only hands the table out";
 

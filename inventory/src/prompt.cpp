@@ -47,10 +47,10 @@ namespace detail {
 
 GetInput bind_get_input(const std::filesystem::path& folder) {
   try {
-    const launcher::LoadedModule module =
-        launcher::load_module(launcher::module_library_path(folder, "input"), "input");
+    const loader::LoadedModule module =
+        loader::load_module(loader::module_library_path(folder, "input"), "input");
     return module.bind<input::operations::get_input>();
-  } catch (const launcher::ModuleLoadError& failure) {
+  } catch (const loader::ModuleLoadError& failure) {
     throw PromptUnavailable(failure.what());
   }
 }

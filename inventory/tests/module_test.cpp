@@ -13,8 +13,7 @@ class ModuleTest : public InventoryTest {};
 
 TEST_F(ModuleTest, StartUpBindsItsOperationsAndLoadingChangesNoState) {
   state().invpos = 3;
-  const launcher::LoadedModule module =
-      launcher::enter_module("inventory", &tarnwick_module_inventory);
+  const loader::LoadedModule module = loader::enter_module("inventory", &tarnwick_module_inventory);
   auto cycle = module.bind<operations::cycle_inv>();
   auto use = module.bind<operations::useitem>();
   auto drop = module.bind<operations::dropitem>();
@@ -38,9 +37,8 @@ TEST_F(ModuleTest, StartUpBindsItsOperationsAndLoadingChangesNoState) {
 struct wrong_give : tarnwick::declared_operation<"give", void(const std::string&, int)> {};
 
 TEST_F(ModuleTest, AMistypedBindIsRefused) {
-  const launcher::LoadedModule module =
-      launcher::enter_module("inventory", &tarnwick_module_inventory);
-  EXPECT_THROW(module.bind<wrong_give>(), launcher::ModuleLoadError);
+  const loader::LoadedModule module = loader::enter_module("inventory", &tarnwick_module_inventory);
+  EXPECT_THROW(module.bind<wrong_give>(), loader::ModuleLoadError);
 }
 
 }  // namespace

@@ -15,15 +15,15 @@
 namespace joystick_test {
 namespace {
 
-launcher::LoadedModule load_joystick_module() {
-  return launcher::load_module(
-      launcher::module_library_path(common::testing::library_folder(), "joystick"), "joystick");
+loader::LoadedModule load_joystick_module() {
+  return loader::load_module(
+      loader::module_library_path(common::testing::library_folder(), "joystick"), "joystick");
 }
 
 TEST(JoystickModule, LoadingStartsTheJoystickSubsystemOnce) {
-  launcher::LoadedModule first = load_joystick_module();
+  loader::LoadedModule first = load_joystick_module();
   EXPECT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
-  launcher::LoadedModule second = load_joystick_module();
+  loader::LoadedModule second = load_joystick_module();
   EXPECT_EQ(&first.table(), &second.table());
   EXPECT_STREQ(second.table().module, "joystick");
 }
@@ -31,7 +31,7 @@ TEST(JoystickModule, LoadingStartsTheJoystickSubsystemOnce) {
 using JoystickModuleObjects = ControllerTest;
 
 TEST_F(JoystickModuleObjects, TheCoreBuildsControllersThroughTheTable) {
-  launcher::LoadedModule module = load_joystick_module();
+  loader::LoadedModule module = load_joystick_module();
   auto make_joystick = module.bind<joystick::operations::joystick>();
   auto make_wrapper = module.bind<joystick::operations::joystick_wrapper>();
 

@@ -18,7 +18,7 @@ namespace startup {
 
 namespace {
 
-using launcher::LoadedModule;
+using loader::LoadedModule;
 
 // The stand-in game core is one library that offers each core module startup names.
 constexpr const char* CORE_LIBRARY = "tarnwick_core_standin";

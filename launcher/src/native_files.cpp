@@ -101,10 +101,10 @@ Download* http_download(const fs::path& target, const fs::path& library_folder) 
   const fs::path folder = library_folder.empty() ? default_module_folder() : library_folder;
   try {
     static Download* const download =
-        launcher::load_module(launcher::module_library_path(folder, "tarnwick_http"), "http")
+        loader::load_module(loader::module_library_path(folder, "tarnwick_http"), "http")
             .bind<common::http_operations::http_download>();
     return download;
-  } catch (const launcher::ModuleLoadError& error) {
+  } catch (const loader::ModuleLoadError& error) {
     throw StartupError("cannot download " + target.string() + ": " + error.what());
   }
 }

@@ -18,7 +18,7 @@ namespace startup {
 namespace {
 
 // The core's override store, bound in step 7 for the exit hook.
-std::optional<launcher::LoadedModule> override_store;
+std::optional<loader::LoadedModule> override_store;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ std::filesystem::path default_module_folder() {
   const std::filesystem::path beside = platform::executable_path().parent_path();
   // An installed game keeps its modules beside the program; the build tree in lib/.
   return std::filesystem::exists(beside.parent_path() / "lib" /
-                                 launcher::module_library_path("", "translation"))
+                                 loader::module_library_path("", "translation"))
              ? beside.parent_path() / "lib"
              : beside;
 }
@@ -77,7 +77,7 @@ void run(const StartupSettings& settings) {
   }
   swap_pending_sound_archive(folder);
   // 7: every module, once.
-  std::map<std::string, launcher::LoadedModule> modules =
+  std::map<std::string, loader::LoadedModule> modules =
       load_modules(settings.modules, settings.module_folder);
   if (auto store = modules.find("shared_sound_sync"); store != modules.end()) {
     override_store.emplace(store->second);

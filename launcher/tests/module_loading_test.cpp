@@ -17,7 +17,7 @@ using ::testing::HasSubstr;
 struct wrong_translate : tarnwick::declared_operation<"translate", int(int)> {};
 struct no_such_name : tarnwick::declared_operation<"no_such_name", void()> {};
 
-const startup::ModuleRow translation_row{"translation", "", [](const launcher::LoadedModule& m) {
+const startup::ModuleRow translation_row{"translation", "", [](const loader::LoadedModule& m) {
                                            m.bind<translation::operations::translate>();
                                          }};
 
@@ -39,10 +39,10 @@ TEST(ModuleLoading, AnyOtherFailureEndsLoadingNamingTheModuleAndTheName) {
   } cases[] = {
       {"missing module", {"buffer_missing", "", nullptr}, "cannot load module 'buffer_missing'"},
       {"missing name",
-       {"translation", "", [](const launcher::LoadedModule& m) { m.bind<no_such_name>(); }},
+       {"translation", "", [](const loader::LoadedModule& m) { m.bind<no_such_name>(); }},
        "module 'translation' has no operation 'no_such_name'"},
       {"mistyped name",
-       {"translation", "", [](const launcher::LoadedModule& m) { m.bind<wrong_translate>(); }},
+       {"translation", "", [](const loader::LoadedModule& m) { m.bind<wrong_translate>(); }},
        "module 'translation' has operation 'translate' of another type"},
       {"tolerated module whose entry is missing",
        {"other_name", "translation", nullptr, true},
@@ -52,7 +52,7 @@ TEST(ModuleLoading, AnyOtherFailureEndsLoadingNamingTheModuleAndTheName) {
     try {
       startup::load_modules({c.row}, common::testing::library_folder());
       ADD_FAILURE() << c.case_name;
-    } catch (const launcher::ModuleLoadError& error) {
+    } catch (const loader::ModuleLoadError& error) {
       EXPECT_THAT(error.what(), HasSubstr(c.message)) << c.case_name;
     }
   }

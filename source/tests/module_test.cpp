@@ -21,8 +21,8 @@ using SourceModule = PositionalTest;
 TEST_F(SourceModule, LoadingReplacesTheListsAndTheCoreBindsEveryOperation) {
   // Left over from before the load: a region whose sound must be closed when it is replaced.
   core::globals().ambs.push_back(std::make_shared<source::amb>(0, 1, 0, 1, 0, 1, "wind.ogg"));
-  auto module = launcher::load_module(
-      launcher::module_library_path(common::testing::library_folder(), "source"), "source");
+  auto module = loader::load_module(
+      loader::module_library_path(common::testing::library_folder(), "source"), "source");
   EXPECT_THAT(core::globals().sources, IsEmpty());
   EXPECT_THAT(core::globals().ambs, IsEmpty());
   EXPECT_TRUE(core.sound().sounds().back()->closed());

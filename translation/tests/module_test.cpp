@@ -17,12 +17,10 @@ namespace {
 TEST(TranslationModule, LoadsAndBindsItsOperations) {
   core::testing::reset_globals();
   core::globals().lang = "en";
-  const launcher::LoadedModule module = launcher::load_module(
-      launcher::module_library_path(common::testing::library_folder(), "translation"),
-      "translation");
-  const launcher::LoadedModule again = launcher::load_module(
-      launcher::module_library_path(common::testing::library_folder(), "translation"),
-      "translation");
+  const loader::LoadedModule module = loader::load_module(
+      loader::module_library_path(common::testing::library_folder(), "translation"), "translation");
+  const loader::LoadedModule again = loader::load_module(
+      loader::module_library_path(common::testing::library_folder(), "translation"), "translation");
   EXPECT_EQ(&module.table(), &again.table());
 
   namespace ops = translation::operations;

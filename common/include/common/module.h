@@ -19,7 +19,7 @@
 // factory make_bramblet is "bramblet").
 //
 // The module's table is built from those declarations, so the compiler refuses an operation of
-// another type; each entry keeps the type's identity, and launcher::LoadedModule::bind<Op>()
+// another type; each entry keeps the type's identity, and loader::LoadedModule::bind<Op>()
 // refuses a table entry of another type with a ModuleLoadError instead of casting blindly:
 //
 //   const tarnwick::ModuleOperation operations[] = {

@@ -18,19 +18,19 @@ namespace {
 
 std::atomic<bool> toolkit_loaded{false};
 
-const launcher::LoadedModule& toolkit();
+const loader::LoadedModule& toolkit();
 
 // Kept for the life of the process: the exit hook still binds from it after static destruction
 // has begun.
-const launcher::LoadedModule& load_toolkit() {
+const loader::LoadedModule& load_toolkit() {
   const auto folder = common::folder_of_library_containing(&toolkit);
-  return *new launcher::LoadedModule(launcher::load_module(
-      launcher::module_library_path(folder, "input_toolkit"), "input_toolkit"));
+  return *new loader::LoadedModule(
+      loader::load_module(loader::module_library_path(folder, "input_toolkit"), "input_toolkit"));
 }
 
 // Loaded once for the process; a failed load is tried again at the next call.
-const launcher::LoadedModule& toolkit() {
-  static const launcher::LoadedModule& loaded = load_toolkit();
+const loader::LoadedModule& toolkit() {
+  static const loader::LoadedModule& loaded = load_toolkit();
   toolkit_loaded = true;
   return loaded;
 }

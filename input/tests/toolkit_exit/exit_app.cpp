@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   // The prompt through the module's table, as the game calls it: the module loads the prompt's
   // library then.
   const auto get_input =
-      launcher::enter_module("input", &tarnwick_module_input).bind<input::operations::get_input>();
+      loader::enter_module("input", &tarnwick_module_input).bind<input::operations::get_input>();
   const std::string answer = get_input("Amount", "12", true, true);
   if (answer != "12") {
     std::fprintf(stderr, "the prompt answered '%s'\n", answer.c_str());

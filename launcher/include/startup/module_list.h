@@ -19,7 +19,7 @@ struct ModuleRow {
   // The library's base name when it differs from the module's (the stand-in core).
   std::string library;
   // Binds every name the core calls; throws ModuleLoadError naming a missing or mistyped one.
-  std::function<void(const launcher::LoadedModule&)> bind_names;
+  std::function<void(const loader::LoadedModule&)> bind_names;
   bool absence_tolerated = false;
 };
 
@@ -27,9 +27,9 @@ struct ModuleRow {
 const std::vector<ModuleRow>& module_rows();
 
 // Loads each row from `folder` in order. Returns the loaded modules by name (a tolerated module
-// that is absent is left out). Raises launcher::ModuleLoadError naming the module (and the
+// that is absent is left out). Raises loader::ModuleLoadError naming the module (and the
 // operation) on the first failure.
-std::map<std::string, launcher::LoadedModule> load_modules(const std::vector<ModuleRow>& rows,
-                                                           const std::filesystem::path& folder);
+std::map<std::string, loader::LoadedModule> load_modules(const std::vector<ModuleRow>& rows,
+                                                         const std::filesystem::path& folder);
 
 }  // namespace startup

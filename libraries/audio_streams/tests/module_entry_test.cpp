@@ -11,8 +11,8 @@ namespace {
 namespace ops = audio_streams::operations;
 
 TEST(AudioStreamsModule, TableHandsOutQueriesStreamsAndFormatCodes) {
-  const launcher::LoadedModule module = launcher::load_module(
-      launcher::module_library_path(common::testing::library_folder(), "audio_streams"),
+  const loader::LoadedModule module = loader::load_module(
+      loader::module_library_path(common::testing::library_folder(), "audio_streams"),
       "audio_streams");
   EXPECT_EQ(*module.bind<ops::paFloat32>(), 1);
   EXPECT_EQ(*module.bind<ops::paInt32>(), 2);

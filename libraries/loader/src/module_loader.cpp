@@ -2,7 +2,7 @@
 
 #include "platform_library.h"
 
-namespace launcher {
+namespace loader {
 
 LoadedModule::LoadedModule(std::string name, const tarnwick::ModuleTable* table)
     : name_(std::move(name)), table_(table) {}
@@ -64,4 +64,4 @@ LoadedModule load_module(const std::filesystem::path& library, std::string_view 
   return enter_module(name, reinterpret_cast<tarnwick::ModuleEntry>(entry));
 }
 
-}  // namespace launcher
+}  // namespace loader

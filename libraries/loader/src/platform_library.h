@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace launcher::platform {
+namespace loader::platform {
 
 enum class LibraryFailure {
   // The library, a library it needs, or the symbol does not exist.
@@ -29,4 +29,4 @@ void* find_symbol(void* library, const std::string& symbol, LibraryError& error)
 // The file name of a module's library ("lib" + name + ".so" on POSIX, name + ".dll" on Windows).
 std::string library_file_name(const std::string& module);
 
-}  // namespace launcher::platform
+}  // namespace loader::platform

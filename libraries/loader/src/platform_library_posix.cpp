@@ -6,7 +6,7 @@
 
 #include "platform_library.h"
 
-namespace launcher::platform {
+namespace loader::platform {
 
 namespace {
 
@@ -48,4 +48,4 @@ void* find_symbol(void* library, const std::string& symbol, LibraryError& error)
 
 std::string library_file_name(const std::string& module) { return "lib" + module + ".so"; }
 
-}  // namespace launcher::platform
+}  // namespace loader::platform

@@ -4,7 +4,7 @@
 
 #include "platform_library.h"
 
-namespace launcher::platform {
+namespace loader::platform {
 
 namespace {
 
@@ -57,4 +57,4 @@ void* find_symbol(void* library, const std::string& symbol, LibraryError& error)
 
 std::string library_file_name(const std::string& module) { return module + ".dll"; }
 
-}  // namespace launcher::platform
+}  // namespace loader::platform

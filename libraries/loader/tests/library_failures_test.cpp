@@ -26,12 +26,12 @@ enum class Outcome { LOADED_AND_BOUND, NOT_FOUND, NO_ENTRY_POINT, OTHER_FAILURE 
 
 Outcome load(const fs::path& library, const std::string& module) {
   try {
-    const launcher::LoadedModule loaded = launcher::load_module(library, module);
+    const loader::LoadedModule loaded = loader::load_module(library, module);
     return loaded.bind<probe::operations::twice>()(21) == 42 ? Outcome::LOADED_AND_BOUND
                                                              : Outcome::OTHER_FAILURE;
-  } catch (const launcher::ModuleNotFound&) {
+  } catch (const loader::ModuleNotFound&) {
     return Outcome::NOT_FOUND;
-  } catch (const launcher::ModuleLoadError& error) {
+  } catch (const loader::ModuleLoadError& error) {
     return std::string(error.what()).find("has no entry point 'tarnwick_module_" + module + "'") !=
                    std::string::npos
                ? Outcome::NO_ENTRY_POINT
@@ -42,7 +42,7 @@ Outcome load(const fs::path& library, const std::string& module) {
 TEST(LibraryFailures, NotFoundOnlyWhenALibraryIsAbsent) {
   const fs::path not_a_library =
       fs::temp_directory_path() /
-      launcher::module_library_path(
+      loader::module_library_path(
           "", "tarnwick_not_a_library_" + std::to_string(std::random_device()()));
   std::ofstream(not_a_library, std::ios::binary) << "these bytes are no library at all";
   const struct {
@@ -51,19 +51,19 @@ TEST(LibraryFailures, NotFoundOnlyWhenALibraryIsAbsent) {
     const char* module;
     Outcome outcome;
   } cases[] = {
-      {"present module", launcher::module_library_path(fixtures(), "tarnwick_probe_module"),
-       "probe", Outcome::LOADED_AND_BOUND},
-      {"absent library", launcher::module_library_path(fixtures(), "tarnwick_nothing_here"),
+      {"present module", loader::module_library_path(fixtures(), "tarnwick_probe_module"), "probe",
+       Outcome::LOADED_AND_BOUND},
+      {"absent library", loader::module_library_path(fixtures(), "tarnwick_nothing_here"),
        "nothing_here", Outcome::NOT_FOUND},
       {"absent folder",
-       launcher::module_library_path(fixtures() / "no_such_folder", "tarnwick_probe_module"),
-       "probe", Outcome::NOT_FOUND},
+       loader::module_library_path(fixtures() / "no_such_folder", "tarnwick_probe_module"), "probe",
+       Outcome::NOT_FOUND},
       {"a library it needs is absent",
-       launcher::module_library_path(fixtures(), "tarnwick_probe_needs_missing"),
+       loader::module_library_path(fixtures(), "tarnwick_probe_needs_missing"),
        "probe_needs_missing", Outcome::NOT_FOUND},
       {"not a library", not_a_library, "not_a_library", Outcome::OTHER_FAILURE},
       {"present library without the entry",
-       launcher::module_library_path(fixtures(), "tarnwick_probe_module"), "other_name",
+       loader::module_library_path(fixtures(), "tarnwick_probe_module"), "other_name",
        Outcome::NO_ENTRY_POINT},
   };
   for (const auto& c : cases) {

@@ -19,8 +19,8 @@ std::filesystem::path probe_library() {
 }
 
 TEST(ModuleLoader, FirstLoadEffectsRunOnceAndOperationsBind) {
-  launcher::LoadedModule first = launcher::load_module(probe_library(), "probe");
-  launcher::LoadedModule second = launcher::load_module(probe_library(), "probe");
+  loader::LoadedModule first = loader::load_module(probe_library(), "probe");
+  loader::LoadedModule second = loader::load_module(probe_library(), "probe");
   EXPECT_EQ(first.bind<probe::operations::load_effect_count>()(), 1);
   EXPECT_EQ(second.bind<probe::operations::load_effect_count>()(), 1);
   EXPECT_EQ(second.bind<probe::operations::twice>()(21), 42);
@@ -28,7 +28,7 @@ TEST(ModuleLoader, FirstLoadEffectsRunOnceAndOperationsBind) {
 }
 
 TEST(ModuleLoader, AnEntryOfAnotherTypeIsRefusedByName) {
-  launcher::LoadedModule probe = launcher::load_module(probe_library(), "probe");
+  loader::LoadedModule probe = loader::load_module(probe_library(), "probe");
   const struct {
     std::function<void()> bind;
     const char* operation;
@@ -40,7 +40,7 @@ TEST(ModuleLoader, AnEntryOfAnotherTypeIsRefusedByName) {
     try {
       mistyped.bind();
       ADD_FAILURE() << "expected a load error for " << mistyped.operation;
-    } catch (const launcher::ModuleLoadError& error) {
+    } catch (const loader::ModuleLoadError& error) {
       EXPECT_EQ(std::string(error.what()), std::string("module 'probe' has operation '") +
                                                mistyped.operation +
                                                "' of another type than the caller expects");
@@ -51,43 +51,43 @@ TEST(ModuleLoader, AnEntryOfAnotherTypeIsRefusedByName) {
 TEST(ModuleLoader, AFailingEntryIsReportedAndTheNextLoadTriesAgain) {
   setenv("TARNWICK_PROBE_FAIL", "1", 1);
   try {
-    launcher::load_module(probe_library(), "probe");
+    loader::load_module(probe_library(), "probe");
     ADD_FAILURE() << "expected a load error";
-  } catch (const launcher::ModuleLoadError& error) {
+  } catch (const loader::ModuleLoadError& error) {
     EXPECT_STREQ(error.what(), "module 'probe' failed to load: probe refused to load");
   }
   unsetenv("TARNWICK_PROBE_FAIL");
-  launcher::LoadedModule probe = launcher::load_module(probe_library(), "probe");
+  loader::LoadedModule probe = loader::load_module(probe_library(), "probe");
   EXPECT_EQ(probe.bind<probe::operations::load_effect_count>()(), 1);
 }
 
 TEST(ModuleLoader, MissingLibraryNamesTheModule) {
   try {
-    launcher::load_module(common::testing::library_folder() / "libnothing_here.so", "nothing_here");
+    loader::load_module(common::testing::library_folder() / "libnothing_here.so", "nothing_here");
     FAIL() << "expected a load error";
-  } catch (const launcher::ModuleLoadError& error) {
+  } catch (const loader::ModuleLoadError& error) {
     EXPECT_THAT(error.what(), HasSubstr("cannot load module 'nothing_here'"));
   }
 }
 
 TEST(ModuleLoader, MissingEntryOrOperationIsReportedByName) {
   try {
-    launcher::load_module(probe_library(), "other_name");
+    loader::load_module(probe_library(), "other_name");
     FAIL() << "expected a load error";
-  } catch (const launcher::ModuleLoadError& error) {
+  } catch (const loader::ModuleLoadError& error) {
     EXPECT_THAT(error.what(), HasSubstr("no entry point 'tarnwick_module_other_name'"));
   }
-  launcher::LoadedModule probe = launcher::load_module(probe_library(), "probe");
+  loader::LoadedModule probe = loader::load_module(probe_library(), "probe");
   try {
     probe.bind<probe::operations::get_rules>();
     FAIL() << "expected a load error";
-  } catch (const launcher::ModuleLoadError& error) {
+  } catch (const loader::ModuleLoadError& error) {
     EXPECT_STREQ(error.what(), "module 'probe' has no operation 'get_rules'");
   }
 }
 
 TEST(ModuleLoader, LibraryPathFollowsThePlatformNaming) {
-  EXPECT_EQ(launcher::module_library_path("/game", "bramblet"),
+  EXPECT_EQ(loader::module_library_path("/game", "bramblet"),
             std::filesystem::path("/game/libbramblet.so"));
 }
 

@@ -10,9 +10,9 @@ namespace translation {
 
 HttpGet* load_http_get(const std::filesystem::path& folder) {
   try {
-    return launcher::load_module(launcher::module_library_path(folder, "tarnwick_http"), "http")
+    return loader::load_module(loader::module_library_path(folder, "tarnwick_http"), "http")
         .bind<common::http_operations::http_get>();
-  } catch (const launcher::ModuleLoadError& error) {
+  } catch (const loader::ModuleLoadError& error) {
     throw OnlineServiceError(std::string("the HTTP client cannot be loaded: ") + error.what());
   }
 }
@@ -29,7 +29,7 @@ std::filesystem::path http_library_folder() {
     throw OnlineServiceError(std::string("the HTTP client cannot be found: ") + error.what());
   }
   std::error_code unreadable;
-  if (std::filesystem::exists(launcher::module_library_path(here, "tarnwick_http"), unreadable)) {
+  if (std::filesystem::exists(loader::module_library_path(here, "tarnwick_http"), unreadable)) {
     return here;
   }
   return here.parent_path() / "lib";

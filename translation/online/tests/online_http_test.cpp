@@ -27,8 +27,7 @@ TEST(OnlineHttpTest, ClientThatDoesNotLoadIsAServiceFailureNamingIt) {
     SCOPED_TRACE(c.what);
     common::testing::TempFolder folder("online_http");
     if (c.library_bytes != nullptr) {
-      std::ofstream(launcher::module_library_path(folder.path(), "tarnwick_http"))
-          << c.library_bytes;
+      std::ofstream(loader::module_library_path(folder.path(), "tarnwick_http")) << c.library_bytes;
     }
     try {
       translation::load_http_get(folder.path());

@@ -2,7 +2,7 @@
 // The HTTP client's table, for a caller that loads the library at run time (module loader) rather
 // than linking it, so that the library and libcurl load only once a request is made:
 //
-//   auto download = launcher::load_module(launcher::module_library_path(folder, "tarnwick_http"),
+//   auto download = loader::load_module(loader::module_library_path(folder, "tarnwick_http"),
 //                                         "http").bind<common::http_operations::http_download>();
 
 #include <functional>

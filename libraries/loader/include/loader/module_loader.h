@@ -13,7 +13,7 @@
 #include "common/module.h"
 
 TARNWICK_EXPORT_BEGIN
-namespace launcher {
+namespace loader {
 
 // A module that cannot be loaded, whose entry failed, or that lacks an operation that must be
 // bound or has it with another type. The message names the module, and the operation where one
@@ -72,5 +72,5 @@ LoadedModule load_module(const std::filesystem::path& library, std::string_view 
 // Calls an entry point the caller linked directly (tests, and modules that link each other).
 LoadedModule enter_module(std::string_view module, tarnwick::ModuleEntry entry);
 
-}  // namespace launcher
+}  // namespace loader
 TARNWICK_EXPORT_END
