@@ -23,6 +23,7 @@
 #include "translation/language_rules.h"
 #include "translation/repair.h"
 #include "translation/translate.h"
+#include "translation_bench_memory.h"
 #include "variable_translation/variable_translation.h"
 
 namespace {
@@ -275,48 +276,6 @@ BENCHMARK(BM_BareMapHitThreads)->ThreadRange(1, 8)->UseRealTime();
 
 }  // namespace
 
-// Bytes held by operator new, now and at most, for the memory figures of the load benchmarks.
-// Counted only while those run: shared counters would make the thread benchmarks measure
-// them instead of what they are about.
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<std::size_t> held_bytes{0};
-std::atomic<std::size_t> peak_bytes{0};
-
-// Marks a block's recorded size as counted, so that freeing it later is counted back even
-// when counting has stopped meanwhile, and a block made before it started is not.
-constexpr std::size_t COUNTED = std::size_t{1} << 63;
-
-void note_allocation(std::size_t size) {
-  const std::size_t now = held_bytes.fetch_add(size, std::memory_order_relaxed) + size;
-  std::size_t peak = peak_bytes.load(std::memory_order_relaxed);
-  while (now > peak && !peak_bytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-  }
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  // Room in front of the block for its size, kept at the maximal alignment.
-  constexpr std::size_t header = alignof(std::max_align_t);
-  void* block = std::malloc(size + header);
-  if (block == nullptr) throw std::bad_alloc();
-  const bool counted = counting.load(std::memory_order_relaxed);
-  *static_cast<std::size_t*>(block) = counted ? size | COUNTED : size;
-  if (counted) note_allocation(size);
-  return static_cast<char*>(block) + header;
-}
-void operator delete(void* pointer) noexcept {
-  if (pointer == nullptr) return;
-  constexpr std::size_t header = alignof(std::max_align_t);
-  void* block = static_cast<char*>(pointer) - header;
-  const std::size_t recorded = *static_cast<std::size_t*>(block);
-  if ((recorded & COUNTED) != 0) {
-    held_bytes.fetch_sub(recorded & ~COUNTED, std::memory_order_relaxed);
-  }
-  std::free(block);
-}
-void operator delete(void* pointer, std::size_t) noexcept { operator delete(pointer); }
-
 namespace {
 
 constexpr int LOAD_FILE_LINES = 900000;  // about 50 MB
@@ -338,16 +297,8 @@ std::string read_file(const std::filesystem::path& path) {
   return data;
 }
 
-// Counts from here on; the peak starts at what is held now.
-std::size_t start_counting() {
-  counting = true;
-  peak_bytes = held_bytes.load();
-  return held_bytes.load();
-}
-
 void report_memory(benchmark::State& state, std::size_t base, std::size_t file_size) {
-  counting = false;
-  const double peak = static_cast<double>(peak_bytes.load() - base);
+  const double peak = static_cast<double>(translation_bench::stop_counting() - base);
   state.counters["peak_MB"] = peak / 1e6;
   state.counters["peak_per_file_byte"] = peak / static_cast<double>(file_size);
   state.counters["file_MB"] = static_cast<double>(file_size) / 1e6;
@@ -356,7 +307,7 @@ void report_memory(benchmark::State& state, std::size_t base, std::size_t file_s
 // The floor for a load: read the file, check it is UTF-8, split it into lines.
 void BM_LoadLanguageFile50MBReference(benchmark::State& state) {
   const auto& path = large_language_file();
-  const std::size_t base = start_counting();
+  const std::size_t base = translation_bench::start_counting();
   for (auto _ : state) {
     const std::string data = read_file(path);
     benchmark::DoNotOptimize(common::is_valid_utf8(data));
@@ -378,7 +329,7 @@ BENCHMARK(BM_LoadLanguageFile50MBReference)->Unit(benchmark::kMillisecond)->Iter
 void BM_LoadLanguageFile50MB(benchmark::State& state) {
   const auto& path = large_language_file();
   set_up_language(std::make_shared<const std::string>("small=pequeno\n"));
-  const std::size_t base = start_counting();
+  const std::size_t base = translation_bench::start_counting();
   for (auto _ : state) {
     std::string read = read_file(path);
     std::optional<std::string> repaired = translation::repaired_if_mis_read(read);

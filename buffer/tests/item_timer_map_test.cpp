@@ -84,7 +84,9 @@ TEST_F(ItemTimerMap, BehavesAsAMapUnderRandomChanges) {
           break;
       }
       ASSERT_EQ(map.size(), model.size());
-      if (step % 1000 == 0) ASSERT_EQ(contents(map), model);
+      if (step % 1000 == 0) {
+        ASSERT_EQ(contents(map), model);
+      }
     }
     ASSERT_EQ(contents(map), model);
     for (const auto& [id, age] : model) ASSERT_NE(map.find(id), map.end()) << id;
