@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -58,27 +57,7 @@ class EntryIndex {
   // The first entry of that name, compared byte for byte; nothing when no entry has it.
   std::optional<file> first_named(std::string_view name) const;
 
-  class iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = file;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = file;
-
-    iterator(const EntryIndex* index, std::size_t at) : index_(index), at_(at) {}
-    file operator*() const { return (*index_)[at_]; }
-    iterator& operator++() {
-      ++at_;
-      return *this;
-    }
-    void operator++(int) { ++at_; }
-    bool operator==(const iterator& other) const { return at_ == other.at_; }
-
-   private:
-    const EntryIndex* index_;
-    std::size_t at_;
-  };
+  using iterator = entry_iterator<EntryIndex>;
   iterator begin() const { return iterator(this, 0); }
   iterator end() const { return iterator(this, size()); }
 

@@ -25,6 +25,31 @@ struct file {
   std::int64_t start_offset;
 };
 
+// Walks a list of entries in file order: anything that hands out a `file` by position (the
+// archive's view below, and the index behind it).
+template <typename List>
+class entry_iterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = file;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = file;
+
+  entry_iterator(const List* list, std::size_t at) : list_(list), at_(at) {}
+  file operator*() const { return (*list_)[at_]; }
+  entry_iterator& operator++() {
+    ++at_;
+    return *this;
+  }
+  void operator++(int) { ++at_; }
+  bool operator==(const entry_iterator& other) const { return at_ == other.at_; }
+
+ private:
+  const List* list_;
+  std::size_t at_;
+};
+
 class TARNWICK_EXPORT EntryList {
  public:
   std::size_t size() const;
@@ -33,27 +58,7 @@ class TARNWICK_EXPORT EntryList {
   file front() const { return (*this)[0]; }
   file back() const { return (*this)[size() - 1]; }
 
-  class iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = file;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = file;
-
-    iterator(const EntryList* list, std::size_t at) : list_(list), at_(at) {}
-    file operator*() const { return (*list_)[at_]; }
-    iterator& operator++() {
-      ++at_;
-      return *this;
-    }
-    void operator++(int) { ++at_; }
-    bool operator==(const iterator& other) const { return at_ == other.at_; }
-
-   private:
-    const EntryList* list_;
-    std::size_t at_;
-  };
+  using iterator = entry_iterator<EntryList>;
   iterator begin() const { return iterator(this, 0); }
   iterator end() const { return iterator(this, size()); }
 

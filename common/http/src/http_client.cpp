@@ -172,6 +172,28 @@ struct HandleCleaner {
   ~HandleCleaner() { curl_easy_reset(easy); }
 };
 
+// What every transfer sets alike: a plain GET of http or https only, one time limit for the
+// whole transfer and for connecting, verified TLS, no proxy for loopback, a cap on the body, and
+// where libcurl writes its failure text. Each caller adds its redirects and its body sink.
+void set_transfer_basics(CURL* easy, const std::string& full_url, bool loopback,
+                         const std::string& ca_file, std::chrono::milliseconds timeout,
+                         std::size_t max_body_bytes, char* detail) {
+  const long timeout_ms = std::max<long>(1, static_cast<long>(timeout.count()));
+  curl_easy_setopt(easy, CURLOPT_URL, full_url.c_str());
+  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!ca_file.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, ca_file.c_str());
+  // A proxy from the environment must not see loopback traffic (nor turn it into remote traffic).
+  if (loopback) curl_easy_setopt(easy, CURLOPT_PROXY, "");
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_body_bytes));
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
+}
+
 }  // namespace
 
 std::string percent_encode(std::string_view text) {
@@ -253,26 +275,13 @@ HttpResponse http_get(const HttpGetRequest& request) {
   HttpResponse response;
   BodySink sink{&response.body, request.max_body_bytes};
   char detail[CURL_ERROR_SIZE] = {};
-  const long timeout_ms = std::max<long>(1, static_cast<long>(request.timeout.count()));
 
-  curl_easy_setopt(easy, CURLOPT_URL, full_url.c_str());
-  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  set_transfer_basics(easy, full_url, url.loopback, request.ca_file, request.timeout,
+                      request.max_body_bytes, detail);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!request.ca_file.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.ca_file.c_str());
-  // A proxy from the environment must not see loopback traffic (nor turn it into remote traffic).
-  if (url.loopback) curl_easy_setopt(easy, CURLOPT_PROXY, "");
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, append_body);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                   static_cast<curl_off_t>(request.max_body_bytes));
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
 
   const CURLcode code = curl_easy_perform(easy);
   if (code != CURLE_OK) {
@@ -325,31 +334,19 @@ void http_download(const HttpDownloadRequest& request,
   HandleCleaner cleaner{easy};
   DownloadSink body{&sink, request.max_body_bytes, 0, false, nullptr};
   char detail[CURL_ERROR_SIZE] = {};
-  const long timeout_ms = std::max<long>(1, static_cast<long>(request.timeout.count()));
   const long stall_seconds =
       std::max<long>(1, static_cast<long>((request.stall_timeout.count() + 999) / 1000));
 
-  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  set_transfer_basics(easy, request.url, url.loopback, request.ca_file, request.timeout,
+                      request.max_body_bytes, detail);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stall_seconds);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!request.ca_file.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.ca_file.c_str());
-  if (url.loopback) curl_easy_setopt(easy, CURLOPT_PROXY, "");
   curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, stream_body);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                   static_cast<curl_off_t>(request.max_body_bytes));
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
 
   const CURLcode code = curl_easy_perform(easy);
   if (body.failure) std::rethrow_exception(body.failure);
