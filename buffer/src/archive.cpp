@@ -17,6 +17,7 @@
 #include "common/spike_log.h"
 #include "common/utf8.h"
 #include "core/data_folder.h"
+#include "core/errors.h"
 #include "core/files.h"
 #include "core/timer.h"
 #include "file_io.h"
@@ -439,6 +440,8 @@ void _archive_buffer_item(std::string_view buffername, std::string_view item,
   } catch (const std::bad_alloc&) {
     // A line too large to be written out as a record costs its record, not the add.
   } catch (const std::length_error&) {
+  } catch (const core::ServiceMissing&) {
+    // Without the core's folder or file service the line is kept all the same, as above.
   }
   const std::chrono::duration<double, std::milli> elapsed =
       std::chrono::steady_clock::now() - started;

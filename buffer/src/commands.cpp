@@ -17,6 +17,7 @@
 #include "common/absorb.h"
 #include "common/library_location.h"
 #include "core/clipboard.h"
+#include "core/errors.h"
 #include "core/globals.h"
 #include "core/network.h"
 #include "core/speech.h"
@@ -189,11 +190,13 @@ void quote() {
   std::exception_ptr unabsorbed;
   std::thread worker([&] {
     try {
-      // As a worker pool's callback would, a failure of the translation or the send is swallowed.
-      common::absorb<std::exception>(
+      // As a worker pool's callback would, a failure of the translation or the send is swallowed,
+      // a missing speech or network object included.
+      common::absorb<std::exception, core::ServiceMissing>(
           [&] { send_message(name, current->item, translate(source, target, reply)); });
     } catch (...) {
-      // A programming error or exhausted memory goes to the caller, who waits for this thread.
+      // Another programming error or exhausted memory goes to the caller, who waits for this
+      // thread.
       unabsorbed = std::current_exception();
     }
   });

@@ -14,6 +14,7 @@
 #include "common/absorb.h"
 #include "common/file.h"
 #include "core/data_folder.h"
+#include "core/errors.h"
 #include "core/globals.h"
 #include "file_io.h"
 #include "module_state.h"
@@ -249,6 +250,8 @@ void prepare_buffers_for_fast_mode() {
       move_overflow_to_archive(b);
     } catch (const std::runtime_error&) {
       // This buffer keeps what was done; the others still get their turn.
+    } catch (const core::ServiceMissing&) {
+      // So too without the core's folder or file service.
     }
   }
 }

@@ -26,9 +26,10 @@ namespace fs = std::filesystem;
 class BufferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("buffer_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A test of a table is named "Name/row": one folder, not a folder in another.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');
+    root_ = fs::temp_directory_path() / ("buffer_" + std::to_string(::getpid()) + "_" + test);
     fs::remove_all(root_);
     fs::create_directories(root_ / "data");
     fs::create_directories(root_ / "work" / "_internal");

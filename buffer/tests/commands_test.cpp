@@ -201,19 +201,11 @@ TEST_F(CommandsTest, QuoteCancelledEmptyOrTranslated) {
                   "n.send_reliable(0, teammessage [line one\nline two]. Quoted message: item, 0)"));
 }
 
-// A failure of the translation or the send is dropped on the worker threads; a missing service
-// is a fault of the set-up and is not: the quote's caller gets it, and the translation thread,
-// which has no caller, tells it on standard error.
+// A failure of the translation or the speech is dropped on the translation thread; a missing
+// service is a fault of the set-up and is not: the thread, which has no caller, tells it on
+// standard error. (A translated quote swallows it with every other failure.)
 TEST_F(CommandsTest, AMissingServiceOnAWorkerThreadIsNotDropped) {
-  bf::testing::set_online_translation([](const std::string&, const std::string&,
-                                         const std::string& text) { return "[" + text + "]"; });
   focus("team messages", {"item"});
-  reply("hi", true);
-  core::globals().sendsourcelang = "english";
-  core::globals().sendtargetlang = "german";
-  core::globals().n = nullptr;
-  EXPECT_THROW(bf::quote(), core::ServiceMissing);
-
   bf::testing::set_online_translation(
       [](const std::string&, const std::string&, const std::string&) -> std::optional<std::string> {
         throw std::runtime_error("service down");

@@ -3,6 +3,7 @@
 
 #include "common/absorb.h"
 #include "core/controller.h"
+#include "core/errors.h"
 #include "core/events.h"
 #include "core/globals.h"
 #include "core/network.h"
@@ -41,9 +42,9 @@ void menu::cycle(int dir) {
         position = 0;
         if (sndtxt.value_or("") == "adminlog" && !loading_more) {
           loading_more = true;
-          // A lost request ends the move as an ordinary edge.
+          // A lost request, a missing network object included, ends the move as an ordinary edge.
           bool sent = false;
-          common::absorb<std::exception>([&] {
+          common::absorb<std::exception, core::ServiceMissing>([&] {
             core::send_reliable(0, "adminlog_load_more", 0);
             sent = true;
           });
@@ -148,9 +149,10 @@ std::string menu::return_speak_item() {
 }
 
 void menu::play(const std::string& snd) {
-  // A lost request does not keep the sound from playing.
+  // A lost request, a missing network object included, does not keep the sound from playing.
   if (snd == "category")
-    common::absorb<std::exception>([] { core::send_reliable(0, "xplay category", 0); });
+    common::absorb<std::exception, core::ServiceMissing>(
+        [] { core::send_reliable(0, "xplay category", 0); });
   if (!snd.empty() && !pan_sounds) pool->play_stationary(snd, false);
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/absorb.h"
 #include "common/utf8.h"
+#include "core/errors.h"
 #include "core/network.h"
 #include "core/sound.h"
 #include "core/speech.h"
@@ -53,8 +54,9 @@ std::optional<std::string> focused_item() {
 }
 
 void set_favourite(std::string core::InventoryState::*slot) {
-  // A failure leaves the slot as it is; the preferences are written all the same.
-  common::absorb<std::exception>([slot] {
+  // A failure, a missing speech or sound pool included, leaves the slot as it is; the
+  // preferences are written all the same.
+  common::absorb<std::exception, core::ServiceMissing>([slot] {
     core::InventoryState& s = detail::state();
     if (s.inv.empty()) return;
     const std::optional<std::string> item = focused_item();
@@ -75,8 +77,9 @@ void set_favourite(std::string core::InventoryState::*slot) {
 }  // namespace
 
 void useitem() {
-  // Using an item is a request to the server; a failed one is not reported.
-  common::absorb<std::exception>([] {
+  // Using an item is a request to the server; a failed one, a missing network object included,
+  // is not reported.
+  common::absorb<std::exception, core::ServiceMissing>([] {
     if (detail::state().inv.empty()) return;
     if (const std::optional<std::string> item = focused_item()) {
       core::send_reliable(0, "useitem " + *item, 0);

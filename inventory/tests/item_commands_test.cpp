@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/errors.h"
 #include "core/speech.h"
 #include "inventory_fixture.h"
 
@@ -97,11 +96,11 @@ TEST_F(ItemCommandsTest, FavouriteWithoutAFocusedItemOnlyWritesPreferences) {
   set_favoriitem();
   EXPECT_EQ(state().favoriitem, "B");
   EXPECT_EQ(core.writeprefs_calls(), 3);
-  // No speech at all is a broken set-up, no failure of the command: it reaches the caller.
+  // No speech at all is one more failure of the steps: the same holds.
   core::install_speech(nullptr);
-  EXPECT_THROW(set_favoriitem2(), core::ServiceMissing);
+  set_favoriitem2();
   EXPECT_EQ(state().favoriitem2, "B");
-  EXPECT_EQ(core.writeprefs_calls(), 3);
+  EXPECT_EQ(core.writeprefs_calls(), 4);
 }
 
 TEST_F(ItemCommandsTest, DropWithoutAmount) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "common/absorb.h"
+#include "core/errors.h"
 #include "core/globals.h"
 #include "core/state/positional.h"
 #include "source/source.h"
@@ -90,8 +91,9 @@ void amb::check() {
 
 void create_amb(double minx, double maxx, double miny, double maxy, double minz, double maxz,
                 const std::string& sound, double volume) {
-  // The core creates regions as a map loads; one that fails must not stop the rest.
-  common::absorb<std::exception>([&] {
+  // The core creates regions as a map loads; one that fails, for want of a core service too, must
+  // not stop the rest.
+  common::absorb<std::exception, core::ServiceMissing>([&] {
     auto region = std::make_shared<amb>(minx, maxx, miny, maxy, minz, maxz, sound, volume);
     core::globals().ambs.push_back(region);
     region->check();

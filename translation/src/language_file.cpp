@@ -39,20 +39,21 @@ std::shared_ptr<const std::string> load_language_file() {
   const std::string key = state.langkey.get();
 
   // Each step absorbs its own failure, whatever the file, the cipher or the repair raise, a file
-  // too large for memory included; a missing service is a broken set-up and reaches the caller.
+  // too large for memory and a core without the file or cipher service included.
   // The file is rewritten or enciphered only when it is known to hold plain content:
   // enciphering a file that failed to decipher (another key, damage) would wrap it in a second
   // layer, and it could never be read again.
-  const bool holds_plain_content = common::absorb<std::exception, std::bad_alloc>(
-      [&] {
-        core::file_decrypt(path, key);
-        return true;
-      },
-      [](const std::exception& failure) {
-        return dynamic_cast<const core::NotEnciphered*>(&failure) != nullptr;
-      });
+  const bool holds_plain_content =
+      common::absorb<std::exception, std::bad_alloc, core::ServiceMissing>(
+          [&] {
+            core::file_decrypt(path, key);
+            return true;
+          },
+          [](const std::exception& failure) {
+            return dynamic_cast<const core::NotEnciphered*>(&failure) != nullptr;
+          });
 
-  common::absorb<std::exception, std::bad_alloc>([&] {
+  common::absorb<std::exception, std::bad_alloc, core::ServiceMissing>([&] {
     std::string raw_language_data = core::file_get_contents(path, "r", "utf-8");
     // A language file is large: the text read is kept as it is unless it needs repair.
     std::optional<std::string> repaired = repaired_if_mis_read(raw_language_data);
@@ -65,7 +66,8 @@ std::shared_ptr<const std::string> load_language_file() {
   });
 
   if (holds_plain_content) {
-    common::absorb<std::exception, std::bad_alloc>([&] { core::file_encrypt(path, key); });
+    common::absorb<std::exception, std::bad_alloc, core::ServiceMissing>(
+        [&] { core::file_encrypt(path, key); });
   }
   return loaded;
 }

@@ -134,17 +134,6 @@ TEST_F(TranslationTest, FailedEncipheringLeavesThePlainFileAndTheLoadStands) {
   EXPECT_EQ(stored_file(), core::testing::fake_enciphered("Hello=Hola\n", KEY));
 }
 
-// The load absorbs what the file and the cipher raise, not a core without them: that is a broken
-// set-up, which reaches the caller instead of leaving every text untranslated without a word.
-TEST_F(TranslationTest, AMissingFileOrCipherServiceReachesTheCaller) {
-  set_language_file("Hello=Hola\n");
-  core::install_cipher_service(nullptr);
-  EXPECT_THROW(translate("Hello"), core::ServiceMissing);
-  core::testing::install_fake_cipher(files_);
-  core::install_file_service(nullptr);
-  EXPECT_THROW(translate("Hello"), core::ServiceMissing);
-}
-
 TEST_F(TranslationTest, FileThatDoesNotDecipherIsNeverEncipheredAgain) {
   const std::string foreign = core::testing::fake_enciphered("Hello=Hola\n", "another key");
   files_->set(PATH, foreign);

@@ -2,7 +2,8 @@
 // The failures the game core reports to the modules. Each is its own type, with no shared base
 // below std::runtime_error: code that absorbs a file or cipher failure catches exactly that
 // type. A missing service is a broken set-up, not a bad file: a common::ProgrammingError, outside
-// the runtime_error family, which no step absorbs, so it still reaches the top.
+// the runtime_error family, which a step absorbs only where it names it; elsewhere it reaches the
+// top.
 
 #include <stdexcept>
 #include <string>
