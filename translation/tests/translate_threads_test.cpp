@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,11 +65,13 @@ TEST_F(TranslationTest, TranslatingWhileTheLanguageIsReloadedStaysConsistent) {
   set_plain_language_file(language_text());
   std::atomic<bool> stop{false};
   std::atomic<int> wrong{0};
+  std::atomic<int> translating{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < THREADS; ++t) {
     threads.emplace_back([&, t] {
       int i = 0;
       while (!stop) {
+        if (i == 1) ++translating;
         const int n = (i++ * 13 + t) % 200;
         const std::string result = translate("word " + std::to_string(n));
         if (result != "palabra " + std::to_string(n)) ++wrong;
@@ -78,6 +81,13 @@ TEST_F(TranslationTest, TranslatingWhileTheLanguageIsReloadedStaysConsistent) {
       }
     });
   }
+  // Every worker has translated once, so the file has been loaded and the reloads below race
+  // with translations in flight, however slowly the workers start on a loaded machine.
+  const auto budget = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (translating < THREADS && std::chrono::steady_clock::now() < budget) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(translating, THREADS) << "the workers did not start within 60 s";
   // The main thread empties the language state, as a change of language does, and reads it.
   for (int round = 0; round < 200; ++round) {
     core::globals().lngdata.clear();
