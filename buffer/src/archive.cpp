@@ -351,18 +351,36 @@ void end_torn_line(FileHandle& records, const std::string& path, std::int64_t& o
   offset += static_cast<std::int64_t>(common::TEXT_LINE_END.size());
 }
 
-// Where this process's last append left an archive: which two files it wrote and their sizes
-// after the writes. When both files are found so again, nothing has been written to them since
-// (every writer grows, empties or replaces a file), so the index still passes the ensure test
-// and the record file still ends with a line end: the append need not read either back.
-// Anything else (another process, a rebuild, a torn write) sends the append through the tests.
+// Where this process's last append left an archive: the sizes of its two files after the
+// writes. They tell only where to look: an append reads back the index's last entry and the
+// record file's last byte either way, since a file that another program rewrote in place, or
+// removed and made again, can show the size and identity it was left with (and, within the
+// clock's granularity, its times).
 struct ArchiveEnd {
-  common::File::Identity records;
   std::int64_t records_size = 0;
-  common::File::Identity index;
   std::int64_t index_size = 0;
-  bool operator==(const ArchiveEnd&) const = default;
 };
+
+// Whether both files still end where `end` says and pass the ensure test there: the index's
+// last entry points inside the record file, whose last line is ended. Each read asks for one
+// byte more than it needs, which finds also where the file ends, with no size query.
+bool ends_as_left(const FileHandle& records, const FileHandle& index, const ArchiveEnd& end) {
+  std::error_code error;
+  char last[2];
+  if (records.get().read_once_at(last, 2, end.records_size - 1, error) != 1 || error ||
+      last[0] != '\n') {
+    return false;
+  }
+  char entry[ENTRY_WIDTH + 1];
+  if (index.get().read_once_at(entry, ENTRY_WIDTH + 1, end.index_size - ARCHIVE_INDEX_ENTRY_WIDTH,
+                               error) != ENTRY_WIDTH ||
+      error) {
+    return false;
+  }
+  const std::optional<std::int64_t> offset =
+      parse_index_entry(std::string_view(entry, ENTRY_WIDTH));
+  return offset && *offset < end.records_size;
+}
 
 struct KnownEnds {
   std::mutex mutex;
@@ -406,16 +424,19 @@ void _archive_buffer_item(std::string_view buffername, std::string_view item,
       paths = archive_paths(buffername);
       records = detail::open_for_appending(paths.records);
     }
-    const common::File::Status record_status = measured_status(records, paths.records);
-    std::int64_t offset = record_status.size;
     FileHandle index = detail::open_for_appending(paths.index);
-    common::File::Status index_status = measured_status(index, paths.index);
-
-    const std::optional<ArchiveEnd> known = take_known_end(paths.records);
+    std::int64_t offset = 0;
+    std::int64_t index_size = 0;
     bool index_sound = true;
-    if (known !=
-        ArchiveEnd{record_status.identity, offset, index_status.identity, index_status.size}) {
+    const std::optional<ArchiveEnd> known = take_known_end(paths.records);
+    if (known && ends_as_left(records, index, *known)) {
+      offset = known->records_size;
+      index_size = known->index_size;
+    } else {
+      offset = measured_status(records, paths.records).size;
+      common::File::Status index_status = measured_status(index, paths.index);
       index_sound = ensure_open_index(paths, offset, index, index_status);
+      index_size = index_status.size;
       end_torn_line(records, paths.records, offset);
     }
 
@@ -431,9 +452,8 @@ void _archive_buffer_item(std::string_view buffername, std::string_view item,
       throw std::system_error(errno, std::generic_category(), "cannot append to " + paths.records);
     }
     if (index_sound) {
-      remember_end(paths.records,
-                   {record_status.identity, offset + static_cast<std::int64_t>(line.size()),
-                    index_status.identity, index_status.size + ARCHIVE_INDEX_ENTRY_WIDTH});
+      remember_end(paths.records, {offset + static_cast<std::int64_t>(line.size()),
+                                   index_size + ARCHIVE_INDEX_ENTRY_WIDTH});
     }
   } catch (const std::runtime_error&) {
     // The archive is best effort: the line stays in memory and in the snapshot.

@@ -1,6 +1,6 @@
-// An append right after this process's own last one skips reading the archive back only while
-// both files are the very ones it left, at the sizes it left them: whatever happened to them in
-// between is found and repaired as before a first append.
+// Whatever happened to an archive's files between two appends of this process (another writer,
+// a replacement, an in-place rewrite or a remade file of the same size, a removed or cut file)
+// is found and repaired by the next append as before a first one.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -24,6 +24,17 @@ void replace(const fs::path& path, const std::string& bytes) {
   const fs::path temporary = path.string() + ".new";
   std::ofstream(temporary, std::ios::binary) << bytes;
   fs::rename(temporary, path);
+}
+
+// Writes other bytes into the same file, as an editor that saves in place does.
+void rewrite_in_place(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Removes the file and makes it again; the file system may give the new one the old identity.
+void remake(const fs::path& path, const std::string& bytes) {
+  fs::remove(path);
+  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // The manual clock's wall clock stands at 1700000000 s.
@@ -63,6 +74,17 @@ TEST_F(ArchiveAppendTest, WhatChangedSinceTheLastAppendIsFoundAndRepaired) {
       {"the index replaced by one of the same size pointing past the records",
        [](const fs::path&, const fs::path& index) { replace(index, bf::index_entry(999'999)); },
        first + second, both_indexed},
+      {"the record file rewritten in place at the same size without its line end",
+       [&](const fs::path& records, const fs::path&) { rewrite_in_place(records, unended); },
+       unended + "\n" + second, bf::index_entry(0) + bf::index_entry(first.size() + 1)},
+      {"the index rewritten in place at the same size with a bad entry",
+       [](const fs::path&, const fs::path& index) {
+         rewrite_in_place(index, std::string(20, 'x') + "\n");
+       },
+       first + second, both_indexed},
+      {"the record file removed and made again at the same size without its line end",
+       [&](const fs::path& records, const fs::path&) { remake(records, unended); },
+       unended + "\n" + second, bf::index_entry(0) + bf::index_entry(first.size() + 1)},
   };
   int n = 0;
   for (const auto& c : cases) {

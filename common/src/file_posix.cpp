@@ -111,6 +111,28 @@ std::size_t File::read_at(char* data, std::size_t length, std::int64_t offset,
   return done;
 }
 
+std::size_t File::read_once_at(char* data, std::size_t length, std::int64_t offset,
+                               std::error_code& error) const {
+  error.clear();
+  if (!is_open()) {
+    error = std::make_error_code(std::errc::bad_file_descriptor);
+    return 0;
+  }
+  if (offset < 0) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return 0;
+  }
+  ssize_t got;
+  do {
+    got = ::pread(descriptor(handle_), data, length, static_cast<off_t>(offset));
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    error = last_error();
+    return 0;
+  }
+  return static_cast<std::size_t>(got);
+}
+
 void File::write_at(std::string_view bytes, std::int64_t offset, std::error_code& error) {
   error.clear();
   if (!is_open()) {

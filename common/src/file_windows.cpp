@@ -161,6 +161,28 @@ std::size_t File::read_at(char* data, std::size_t length, std::int64_t offset,
   return done;
 }
 
+std::size_t File::read_once_at(char* data, std::size_t length, std::int64_t offset,
+                               std::error_code& error) const {
+  error.clear();
+  if (!is_open()) {
+    error = std::make_error_code(std::errc::bad_file_descriptor);
+    return 0;
+  }
+  if (offset < 0) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return 0;
+  }
+  OVERLAPPED place = at_offset(offset);
+  DWORD got = 0;
+  if (!::ReadFile(native(handle_), data, static_cast<DWORD>(std::min(length, LARGEST_TRANSFER)),
+                  &got, &place)) {
+    // At or past the end a positioned read fails with this code, having read nothing.
+    if (::GetLastError() != ERROR_HANDLE_EOF) error = last_error();
+    return 0;
+  }
+  return got;
+}
+
 void File::write_at(std::string_view bytes, std::int64_t offset, std::error_code& error) {
   error.clear();
   if (!is_open()) {

@@ -48,17 +48,20 @@ TEST_F(FileTest, PositionalReadsReturnWhatLiesAtTheirOffsetUpToTheEnd) {
       {1000, 5, ""},                   // past it
       {3, 0, ""},
   };
-  for (const auto& c : cases) {
-    std::string got(c.length, '?');
+  // Of a regular file, one request gives what the full read gives: fewer bytes only at the end.
+  for (const auto read : {&File::read_at, &File::read_once_at}) {
+    for (const auto& c : cases) {
+      std::string got(c.length, '?');
+      std::error_code error;
+      got.resize((file.*read)(got.data(), got.size(), c.offset, error));
+      EXPECT_FALSE(error) << c.offset;
+      EXPECT_EQ(got, c.expected) << c.offset;
+    }
+    char byte = 0;
     std::error_code error;
-    got.resize(file.read_at(got.data(), got.size(), c.offset, error));
-    EXPECT_FALSE(error) << c.offset;
-    EXPECT_EQ(got, c.expected) << c.offset;
+    EXPECT_EQ((file.*read)(&byte, 1, -1, error), 0u);
+    EXPECT_EQ(error, std::errc::invalid_argument);
   }
-  char byte = 0;
-  std::error_code error;
-  EXPECT_EQ(file.read_at(&byte, 1, -1, error), 0u);
-  EXPECT_EQ(error, std::errc::invalid_argument);
 }
 
 TEST_F(FileTest, ReadsOfOneFileFromSeveralThreadsEachGetTheirOwnOffset) {
@@ -186,6 +189,8 @@ TEST_F(FileTest, AClosedFileReportsEveryUseAsAnError) {
   EXPECT_FALSE(file.is_open());
   char byte;
   file.read_at(&byte, 1, 0, error);
+  EXPECT_EQ(error, std::errc::bad_file_descriptor);
+  file.read_once_at(&byte, 1, 0, error);
   EXPECT_EQ(error, std::errc::bad_file_descriptor);
   file.append("x", error);
   EXPECT_EQ(error, std::errc::bad_file_descriptor);

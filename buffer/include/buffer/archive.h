@@ -4,10 +4,11 @@
 // offsets (safe name + ".idx"); the byte format is in archive_format.h.
 //
 // The index is derived data: operations that rely on it first test it against the record file
-// (_ensure_archive_index) and rebuild it when the test fails. Kept in memory between calls is
-// only where this process's last append left each archive (which files, what sizes), so that
-// the next append to files found unchanged skips that test; files changed by anyone meanwhile
-// are tested as before. Calls for one buffer must not overlap; they run on the caller's thread.
+// (_ensure_archive_index) and rebuild it when the test fails; every append tests it too. Kept in
+// memory between calls is only where this process's last append left each archive (the sizes
+// of its files), so that the next append reads the bytes of that test there without asking for
+// the sizes; files found otherwise are measured and tested as before. Calls for one buffer must
+// not overlap; they run on the caller's thread.
 //
 // What reaches a caller: ArchiveError or core::FileError when the folder cannot be made, or an
 // empty index cannot be written (from the path operations, _ensure_archive_index and the first

@@ -55,6 +55,11 @@ class File {
   // Reads up to `length` bytes at `offset`; fewer only when the file ends first.
   std::size_t read_at(char* data, std::size_t length, std::int64_t offset,
                       std::error_code& error) const;
+  // The same with one request to the system, for a few bytes: of a regular file, fewer come back
+  // only where the file ends, so one byte more than expected also tells whether the file ends
+  // there, with no size query. Other files may give fewer anywhere.
+  std::size_t read_once_at(char* data, std::size_t length, std::int64_t offset,
+                           std::error_code& error) const;
   // Writes all of `bytes` at `offset` (not for Mode::append).
   void write_at(std::string_view bytes, std::int64_t offset, std::error_code& error);
   // Writes all of `bytes` at the end of the file (Mode::append: one write per call, so lines of
