@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
@@ -59,40 +60,84 @@ std::optional<std::string> record_id(std::string_view line) {
   return id->get<std::string>();
 }
 
-// The ids of every record in the buffer's record file.
-std::unordered_set<std::string> archived_ids(const std::string& record_path) {
+// What fast mode needs of a record file: the ids of every record, and the newest record (the
+// last one that has an id) with its creation time when it has one.
+struct ArchivedIds {
   std::unordered_set<std::string> ids;
+  std::optional<std::string> newest_id;
+  std::optional<double> newest_created_at;
+};
+
+ArchivedIds archived_ids(const std::string& record_path) {
+  ArchivedIds archived;
   const std::optional<std::string> bytes = detail::read_whole_file(record_path);
-  if (!bytes) return ids;
+  if (!bytes) return archived;
+  std::string_view newest;
   std::size_t begin = 0;
   while (begin < bytes->size()) {
     std::size_t end = bytes->find('\n', begin);
     if (end == std::string::npos) end = bytes->size();
     std::string_view line(bytes->data() + begin, end - begin);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (auto id = record_id(line)) ids.insert(std::move(*id));
+    if (auto id = record_id(line)) {
+      archived.newest_id = *id;
+      archived.ids.insert(std::move(*id));
+      newest = line;
+    }
     begin = end + 1;
   }
-  return ids;
+  const std::vector<archive_record> last = parse_record_lines(newest);
+  if (!last.empty()) {
+    const auto created_at = last.front().find("created_at");
+    if (created_at != last.front().end() && created_at->is_number()) {
+      archived.newest_created_at = created_at->get<double>();
+    }
+  }
+  return archived;
+}
+
+// When line i of the live list was created, when its age is known.
+std::optional<double> live_created_at(const buffer& b, std::size_t i, double now) {
+  if (i >= b.item_ids.size()) return std::nullopt;
+  const auto timer = b.item_timers.find(b.item_ids[i]);
+  if (timer == b.item_timers.end() || !_is_valid_timer(timer->second)) return std::nullopt;
+  return now - static_cast<double>(timer->second->elapsed()) / 1000.0;
+}
+
+// The first live line newer than the archive's newest record. The live list is in time order:
+// the lines after the newest record's own line are newer; when that line is not live, the
+// lines from the first one created after it; every line when the archive holds no record.
+// When none of this can tell, no line counts as newer.
+std::size_t first_newer_line(const buffer& b, const ArchivedIds& archived, double now) {
+  if (!archived.newest_id) return 0;
+  const auto found = std::find(b.item_ids.rbegin(), b.item_ids.rend(), *archived.newest_id);
+  if (found != b.item_ids.rend()) return static_cast<std::size_t>(b.item_ids.rend() - found);
+  if (!archived.newest_created_at) return b.items.size();
+  for (std::size_t i = 0; i < b.items.size(); ++i) {
+    const std::optional<double> created_at = live_created_at(b, i, now);
+    if (created_at && *created_at > *archived.newest_created_at) return i;
+  }
+  return b.items.size();
 }
 
 // The archive record of live line i: its id (a fresh one for a line without) and, when its age
 // is known, its creation time.
 archive_record live_record(const buffer& b, std::size_t i, double now) {
   archive_record record;
-  const std::string id = i < b.item_ids.size() ? b.item_ids[i] : randomstring();
-  record["id"] = id;
+  record["id"] = i < b.item_ids.size() ? b.item_ids[i] : randomstring();
   record["text"] = b.items[i].str();
-  const auto timer = b.item_timers.find(id);
-  if (timer != b.item_timers.end() && _is_valid_timer(timer->second)) {
-    record["created_at"] = now - static_cast<double>(timer->second->elapsed()) / 1000.0;
+  if (const std::optional<double> created_at = live_created_at(b, i, now)) {
+    record["created_at"] = *created_at;
   }
   return record;
 }
 
 // Fast mode for one buffer above the live limit: its oldest lines leave memory only when they
-// are in the archive. Live lines the archive does not hold yet are appended to it first, or a
-// later trim would drop them from memory with no copy on disk.
+// are in the archive. Live lines newer than the archive's newest record that it does not hold
+// yet are appended to it first, or a later trim would drop them from memory with no copy on
+// disk. Older lines it lacks stay out of it: after newer records they would break its time
+// order, and paging would show live lines again. Like the lines it holds, the trim may drop
+// them.
 void move_overflow_to_archive(buffer& b) {
   b.no_older_messages = false;
   const std::string record_path = _archive_path(b.name);
@@ -108,19 +153,20 @@ void move_overflow_to_archive(buffer& b) {
       _rebuild_archive_index(b.name);
     }
   } else {
-    const std::unordered_set<std::string> ids = archived_ids(record_path);
+    const ArchivedIds archived = archived_ids(record_path);
+    const std::size_t first_newer = first_newer_line(b, archived, now);
+    const auto may_leave_memory = [&](std::size_t i) {
+      return i < first_newer || (i < b.item_ids.size() && archived.ids.count(b.item_ids[i]));
+    };
     std::vector<archive_record> missing;
     for (std::size_t i = 0; i < b.items.size(); ++i) {
-      if (i >= b.item_ids.size() || !ids.count(b.item_ids[i])) {
-        missing.push_back(live_record(b, i, now));
-      }
+      if (!may_leave_memory(i)) missing.push_back(live_record(b, i, now));
     }
     if (missing.empty() ||
         (_append_archive_records(b.name, missing) && _rebuild_archive_index(b.name))) {
       archived_prefix = b.items.size();
     } else {
-      while (archived_prefix < b.items.size() && archived_prefix < b.item_ids.size() &&
-             ids.count(b.item_ids[archived_prefix])) {
+      while (archived_prefix < b.items.size() && may_leave_memory(archived_prefix)) {
         ++archived_prefix;
       }
     }

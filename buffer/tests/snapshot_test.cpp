@@ -437,4 +437,88 @@ TEST_F(SnapshotTest, FastModeTrimsOnlyWhatTheArchiveHolds) {
   EXPECT_EQ(bf::_archive_record_count("idless"), 3002);
 }
 
+// Fast mode appends only the live lines newer than everything the archive holds, so the
+// archive stays in time order and the first page read back holds no line that is still live.
+// Live line i of 4000 was created 4000 - i seconds ago.
+TEST_F(SnapshotTest, FastModeAppendsOnlyLinesNewerThanTheArchive) {
+  constexpr double NOW = 1700000000.0;
+  const auto live = [](int from, int to) {
+    std::vector<std::string> ids;
+    for (int i = from; i < to; ++i) ids.push_back("chat" + std::to_string(i));
+    return ids;
+  };
+  const auto older = [](int n) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < n; ++i) ids.push_back("older" + std::to_string(i));
+    return ids;
+  };
+  const auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  // When each archived id was created: the live lines as above, "older" lines before all of
+  // them, "later" lines after all of them.
+  const auto created_at = [&](const std::string& id) {
+    if (id.starts_with("chat")) return NOW - (4000 - std::stoi(id.substr(4)));
+    if (id.starts_with("older")) return NOW - 10000 + std::stoi(id.substr(5));
+    return NOW;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> archived;
+    std::vector<std::string> archived_after;
+    // Where paging starts; not checked after a crash left the archive ahead of the snapshot,
+    // which restoring the buffers reconciles.
+    std::optional<std::int64_t> loaded_end;
+  } cases[] = {
+      {"older live lines missing (an archive write failed, later ones succeeded)",
+       join(older(100), live(1000, 4000)), join(older(100), live(1000, 4000)), 100},
+      {"older and newer live lines missing", join(older(100), live(1000, 3000)),
+       join(older(100), live(1000, 4000)), 100},
+      {"the archive's newest record no longer live, every live line after it", older(100),
+       join(older(100), live(0, 4000)), 1100},
+      {"the archive went on past the live lines", join(live(1000, 3999), {"later0", "later1"}),
+       join(live(1000, 3999), {"later0", "later1"}), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::globals().buffers.clear();
+    auto b = add_buffer("chat", 4000);
+    for (int i = 0; i < 4000; ++i) {
+      b->item_timers["chat" + std::to_string(i)]->force((4000 - i) * 1000);
+    }
+    std::vector<bf::archive_record> records;
+    for (const std::string& id : c.archived) {
+      bf::archive_record r;
+      r["id"] = id;
+      r["text"] = "x";
+      r["created_at"] = created_at(id);
+      records.push_back(r);
+    }
+    ASSERT_TRUE(bf::_write_archive_records("chat", records));
+    ASSERT_TRUE(bf::_rebuild_archive_index("chat"));
+
+    bf::prepare_buffers_for_fast_mode();
+
+    std::vector<std::string> archived;
+    for (const auto& r : bf::_read_archive_records("chat")) archived.push_back(r["id"]);
+    EXPECT_EQ(archived, c.archived_after);
+    EXPECT_EQ(b->items.size(), bf::LIVE_BUFFER_LIMIT);
+    EXPECT_EQ(b->item_ids.front(), "chat1000");
+    if (!c.loaded_end) continue;
+    EXPECT_EQ(b->archive_loaded_end, *c.loaded_end);
+    // The first page ends right before the oldest live line.
+    const auto page = bf::_read_archive_page("chat", b->archive_loaded_end, 100);
+    ASSERT_FALSE(page.records.empty());
+    EXPECT_EQ(page.records.back()["id"],
+              c.archived_after[static_cast<std::size_t>(*c.loaded_end - 1)]);
+    std::vector<std::string> shown_again;
+    for (const auto& r : page.records) {
+      if (std::count(b->item_ids.begin(), b->item_ids.end(), r["id"]))
+        shown_again.push_back(r["id"]);
+    }
+    EXPECT_THAT(shown_again, ::testing::IsEmpty());
+  }
+}
+
 }  // namespace
