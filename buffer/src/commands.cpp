@@ -210,7 +210,12 @@ void join_translation_threads() {
     std::lock_guard lock(seams().mutex);
     threads.swap(seams().threads);
   }
+  if (threads.empty()) return;
+  // A translation still waiting on a service would hold the end of the process for the
+  // service's time-outs: its requests are ended, and it tells the player as for a failed one.
+  translation::stop_online_translation();
   for (TranslationThread& entry : threads) entry.thread.join();
+  translation::resume_online_translation();
 }
 
 namespace testing {

@@ -48,8 +48,9 @@ TARNWICK_MODULE_ENTRY(buffer) {
   // The shared state is made before the hooks are registered, so it is still there when they
   // run at process end.
   core::globals();
-  core::register_exit_hook(&buffer::_flush_buffers_on_exit);
-  // Registered later, so it runs first: translations still speaking end before the flush.
+  // Registered first, so it runs after the flush: the snapshot is written whatever a
+  // translation still running does.
   core::register_exit_hook(&buffer::join_translation_threads);
+  core::register_exit_hook(&buffer::_flush_buffers_on_exit);
   return tarnwick::ModuleTable{"buffer", operations};
 }

@@ -1,6 +1,9 @@
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "clipboard.h"
@@ -57,6 +60,24 @@ SDL_Window* open_window() {
   return window;
 }
 
+// The player's translation languages, which a real core keeps with the player's preferences:
+// TARNWICK_STANDIN_LANGUAGES holds the source and the target name ("english arabic"), used for
+// the lines shown and for replies alike.
+void choose_translation_languages(core::Globals& state) {
+  const char* chosen = std::getenv("TARNWICK_STANDIN_LANGUAGES");
+  if (chosen == nullptr) return;
+  std::istringstream words(chosen);
+  std::string source;
+  std::string target;
+  std::string extra;
+  if (!(words >> source >> target) || words >> extra) {
+    std::fprintf(stderr, "TARNWICK_STANDIN_LANGUAGES takes two language names; ignored\n");
+    return;
+  }
+  state.buffersourcelang = state.sendsourcelang = source;
+  state.buffertargetlang = state.sendtargetlang = target;
+}
+
 }  // namespace
 
 void install() {
@@ -95,6 +116,7 @@ void install() {
   // Positional sound: no place of the stand-in's world silences ambience.
   core::install_rotation(std::make_shared<StandinRotation>());
   state.get_ignore_ambience_at = [](double, double, double) { return false; };
+  choose_translation_languages(state);
 }
 
 void shutdown() {

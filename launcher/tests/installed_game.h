@@ -37,13 +37,16 @@ class InstalledGame : public TempFolderTest {
 
   std::filesystem::path game() const { return folder() / "game"; }
 
-  ProgramRun run(const std::string& keys) const {
+  // `environment`: more NAME='value' words for the program; `wrapper`: a command (quoted for the
+  // shell) that runs the program, given as its last words.
+  ProgramRun run(const std::string& keys, const std::string& environment = "",
+                 const std::string& wrapper = "") const {
     const std::string command =
         "cd / && SDL_VIDEODRIVER=dummy TARNWICK_STANDIN_TRACE=1 "
         "LSAN_OPTIONS=print_suppressions=0:suppressions='" +
         (folder() / "third_party_leaks.supp").string() + "' TARNWICK_DATA_DIR='" +
-        (folder() / "data").string() + "' TARNWICK_STANDIN_KEYS='" + keys +
-        "' timeout -k 10 120 '" + (game() / "bin" / "tarnwick").string() + "' 2>&1";
+        (folder() / "data").string() + "' TARNWICK_STANDIN_KEYS='" + keys + "' " + environment +
+        " " + wrapper + " timeout -k 10 120 '" + (game() / "bin" / "tarnwick").string() + "' 2>&1";
     ProgramRun result;
     FILE* pipe = popen(command.c_str(), "r");
     char chunk[4096];

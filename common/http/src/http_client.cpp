@@ -172,12 +172,18 @@ struct HandleCleaner {
   ~HandleCleaner() { curl_easy_reset(easy); }
 };
 
+// libcurl asks this while a transfer runs, also while it only waits; non-zero ends it.
+int stop_when_asked(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
 // What every transfer sets alike: a plain GET of http or https only, one time limit for the
-// whole transfer and for connecting, verified TLS, no proxy for loopback, a cap on the body, and
-// where libcurl writes its failure text. Each caller adds its redirects and its body sink.
+// whole transfer and for connecting, verified TLS, no proxy for loopback, a cap on the body,
+// where libcurl writes its failure text, and the caller's stop flag. Each caller adds its
+// redirects and its body sink.
 void set_transfer_basics(CURL* easy, const std::string& full_url, bool loopback,
                          const std::string& ca_file, std::chrono::milliseconds timeout,
-                         std::size_t max_body_bytes, char* detail) {
+                         std::size_t max_body_bytes, char* detail, const std::atomic<bool>* stop) {
   const long timeout_ms = std::max<long>(1, static_cast<long>(timeout.count()));
   curl_easy_setopt(easy, CURLOPT_URL, full_url.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -192,6 +198,11 @@ void set_transfer_basics(CURL* easy, const std::string& full_url, bool loopback,
   if (loopback) curl_easy_setopt(easy, CURLOPT_PROXY, "");
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_body_bytes));
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
+  if (stop != nullptr) {
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, stop_when_asked);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  }
 }
 
 }  // namespace
@@ -256,6 +267,9 @@ void http_close_connections() {
 
 HttpResponse http_get(const HttpGetRequest& request) {
   const CheckedUrl url = parse_allowed(request.url);
+  if (request.stop != nullptr && request.stop->load()) {
+    throw HttpError("GET " + url.loggable + " stopped before it began");
+  }
   // The address was checked without a query or fragment, so appending one cannot move it to
   // another host. libcurl's URL object would rewrite the escapes, hence the plain text.
   const std::string query = encode_query(request.query);
@@ -277,7 +291,7 @@ HttpResponse http_get(const HttpGetRequest& request) {
   char detail[CURL_ERROR_SIZE] = {};
 
   set_transfer_basics(easy, full_url, url.loopback, request.ca_file, request.timeout,
-                      request.max_body_bytes, detail);
+                      request.max_body_bytes, detail, request.stop);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, append_body);
@@ -289,6 +303,7 @@ HttpResponse http_get(const HttpGetRequest& request) {
       throw HttpError("GET " + url.loggable + " failed: reply larger than " +
                       std::to_string(request.max_body_bytes) + " bytes");
     }
+    if (code == CURLE_ABORTED_BY_CALLBACK) throw HttpError("GET " + url.loggable + " stopped");
     std::string message = "GET " + url.loggable + " failed: " + curl_easy_strerror(code);
     if (detail[0] != '\0') message += std::string(" (") + detail + ")";
     throw HttpError(redacted(std::move(message), request.query));
@@ -338,7 +353,7 @@ void http_download(const HttpDownloadRequest& request,
       std::max<long>(1, static_cast<long>((request.stall_timeout.count() + 999) / 1000));
 
   set_transfer_basics(easy, request.url, url.loopback, request.ca_file, request.timeout,
-                      request.max_body_bytes, detail);
+                      request.max_body_bytes, detail, nullptr);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");

@@ -12,7 +12,9 @@ namespace core {
 void register_exit_hook(std::function<void()> hook);
 
 // Runs the registered hooks now, last registered first, and forgets them. Called at process
-// end; tests call it to play the end of a process.
+// end: the program calls it as its main thread ends, before any static object is destroyed or
+// any atexit handler runs, and the registry's own atexit handler runs whatever is left then.
+// Tests call it to play the end of a process.
 void run_exit_hooks();
 
 }  // namespace core

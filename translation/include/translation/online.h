@@ -50,6 +50,13 @@ TARNWICK_EXPORT std::optional<std::string> google_translate(const std::string& s
                                                             const std::string& destination_language,
                                                             const std::string& text);
 
+// For the end of the process: the online requests in flight end at once, within about a
+// second (their attempts fail, so a translation that waits on them gives
+// TRANSLATE_SERVICE_ERROR), and every later request fails without being sent, until
+// resume_online_translation().
+TARNWICK_EXPORT void stop_online_translation();
+TARNWICK_EXPORT void resume_online_translation();
+
 // The lower-cased language names that the endpoint supports, in its order; empty on failure.
 std::vector<std::string> google_get_translation_languages();
 

@@ -5,7 +5,9 @@
 // start of every game.
 //
 // A library that cannot be loaded fails the request as an unreachable service does
-// (OnlineServiceError); the next request tries to load it again.
+// (OnlineServiceError); the next request tries to load it again. While the online translation
+// is stopped (stop_online_translation), a request fails without being sent, and one in flight
+// ends with HttpError.
 
 #include <filesystem>
 

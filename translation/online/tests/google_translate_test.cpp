@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
 #include "mymemory_client.h"
 #include "online_translation_fixture.h"
 
@@ -274,6 +279,30 @@ TEST_F(GoogleTranslateTest, FallbackClientIsMadeForEnglishToArabicAndKeepsTheLas
   EXPECT_EQ(fresh.translate("plain"), "mm en|ar:plain");
   EXPECT_THROW(fresh.set_target("klingon"), translation::OnlineServiceError);
   EXPECT_THROW(translation::MyMemoryClient("english", "klingon"), translation::OnlineServiceError);
+}
+
+// Stopped while it waits on the endpoint, a translation ends at once with the marker: no
+// further attempt, no fallback. Until resumed, later translations send nothing.
+TEST_F(GoogleTranslateTest, StoppingEndsATranslationWaitingOnTheServices) {
+  translation::set_translate_timeout(60s);
+  translation::set_fallback_timeout(60s);
+  endpoint_.on(LANGUAGES, Reply{200, languages_body(default_languages()), 60s});
+  std::optional<std::string> waiting;
+  std::thread caller([&waiting] { waiting = google_translate("english", "arabic", "x"); });
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (endpoint_.count(LANGUAGES) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  translation::stop_online_translation();
+  caller.join();
+  EXPECT_EQ(waiting, std::string(TRANSLATE_SERVICE_ERROR));
+  EXPECT_EQ(google_translate("english", "arabic", "x"), std::string(TRANSLATE_SERVICE_ERROR));
+  translation::resume_online_translation();
+  EXPECT_EQ(endpoint_.paths(), Strings{LANGUAGES});
+  EXPECT_TRUE(fallback_.paths().empty());
+
+  endpoint_.on(LANGUAGES, Reply{200, languages_body(default_languages())});
+  EXPECT_EQ(google_translate("english", "arabic", "x"), "en>ar:x");
 }
 
 class GoogleTranslateHttpsTest : public OnlineTranslationTest {

@@ -1,8 +1,13 @@
 // The HTTP layer against real servers on 127.0.0.1.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "common/http_client.h"
 #include "test_server.h"
@@ -11,6 +16,7 @@ namespace {
 
 using online_test::Reply;
 using online_test::TestServer;
+using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
 class HttpGetTest : public ::testing::Test {
@@ -126,6 +132,49 @@ TEST_F(HttpGetTest, ErrorMessagesNeverCarryQueryValues) {
       EXPECT_NE(message.find("/slow"), std::string::npos) << message;
     }
   }
+}
+
+// A request whose stop flag turns true ends at once, whether it waits for the reply or for the
+// TLS handshake; one whose flag was set before it began sends nothing.
+TEST_F(HttpGetTest, StopFlagEndsAWaitingRequest) {
+  TestServer server;
+  server.on("/held", Reply{200, "late", 60s});
+  const online_test::SilentPort silent;
+  const struct {
+    std::string url;
+    std::function<bool()> waiting;  // the request has reached the server
+  } cases[] = {
+      {server.origin() + "/held", [&server] { return server.count("/held") == 1; }},
+      {silent.https_origin() + "/held", [&silent] { return silent.has_connection(); }},
+  };
+  for (const auto& c : cases) {
+    std::atomic<bool> stop{false};
+    common::HttpGetRequest request;
+    request.url = c.url;
+    request.timeout = 60s;
+    request.stop = &stop;
+    std::thread stopper([&stop, &c] {
+      const auto deadline = std::chrono::steady_clock::now() + 60s;
+      while (!c.waiting() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+      }
+      stop = true;
+    });
+    try {
+      common::http_get(request);
+      ADD_FAILURE() << "no error from " << c.url;
+    } catch (const common::HttpError& error) {
+      EXPECT_THAT(error.what(), HasSubstr("stopped")) << c.url;
+    }
+    stopper.join();
+    EXPECT_TRUE(c.waiting()) << c.url;
+  }
+
+  std::atomic<bool> stopped{true};
+  common::HttpGetRequest request = request_to(server, "/held");
+  request.stop = &stopped;
+  EXPECT_THROW(common::http_get(request), common::HttpError);
+  EXPECT_EQ(server.count("/held"), 1u);
 }
 
 class HttpsGetTest : public HttpGetTest {

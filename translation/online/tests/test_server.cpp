@@ -1,6 +1,7 @@
 #include "test_server.h"
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -190,6 +191,32 @@ std::string closed_origin() {
   ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
   ::close(sock);
   return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+}
+
+SilentPort::SilentPort() {
+  socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  // The kernel completes the connections in the backlog; nobody accepts or reads them.
+  if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(socket_, 16) != 0 ||
+      ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    throw std::runtime_error("cannot open a silent port");
+  }
+  port_ = ntohs(address.sin_port);
+}
+
+SilentPort::~SilentPort() { ::close(socket_); }
+
+bool SilentPort::has_connection() const {
+  pollfd waiting{socket_, POLLIN, 0};
+  return ::poll(&waiting, 1, 0) > 0;
+}
+
+std::string SilentPort::https_origin() const {
+  return "https://127.0.0.1:" + std::to_string(port_);
 }
 
 }  // namespace online_test

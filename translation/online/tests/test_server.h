@@ -96,4 +96,22 @@ void wait_until_running(const httplib::Server& server);
 // An origin on 127.0.0.1 where nothing listens.
 std::string closed_origin();
 
+// A port on 127.0.0.1 that takes connections and never answers on them: a TLS handshake there
+// waits for the server's first word until the client gives up.
+class SilentPort {
+ public:
+  SilentPort();
+  ~SilentPort();
+  SilentPort(const SilentPort&) = delete;
+  SilentPort& operator=(const SilentPort&) = delete;
+
+  std::string https_origin() const;
+  // True once a connection waits in the port's backlog.
+  bool has_connection() const;
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+};
+
 }  // namespace online_test

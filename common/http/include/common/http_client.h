@@ -4,6 +4,7 @@
 // between threads. HTTPS always verifies the peer and its host name; plain HTTP is refused unless
 // the host is a loopback address.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -32,6 +33,9 @@ struct HttpGetRequest {
   std::size_t max_body_bytes = 1024 * 1024;
   // Certificate authorities to trust instead of the system's; empty for the system's store.
   std::string ca_file;
+  // When given: once it is true, the request ends with HttpError, at once when it was true
+  // before the request began, else within about a second (libcurl asks it that often).
+  const std::atomic<bool>* stop = nullptr;
 };
 
 struct HttpResponse {
