@@ -36,7 +36,8 @@ set(TARNWICK_MINGW_DIR ${CMAKE_BINARY_DIR}/mingw)
 set(TARNWICK_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 
 # Compiles one source to an object with the cross compiler; header changes are tracked through
-# the compiler's dependency file.
+# the compiler's dependency file. Each command makes its output folder first: Ninja makes it on
+# its own, Make does not.
 function(_tarnwick_mingw_object source object_dir flags out_var)
   get_filename_component(source ${source} ABSOLUTE)
   string(MAKE_C_IDENTIFIER "${source}" stem)
@@ -47,6 +48,7 @@ function(_tarnwick_mingw_object source object_dir flags out_var)
   endif()
   set(object ${object_dir}/${stem}.o)
   add_custom_command(OUTPUT ${object}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${object_dir}
     COMMAND ${TARNWICK_MINGW_CXX} ${flags} -MD -MF ${object}.d -c ${source} -o ${object}
     DEPENDS ${source}
     DEPFILE ${object}.d
@@ -66,6 +68,7 @@ if(TARNWICK_WINE_READY AND NOT TARGET tarnwick_mingw_gtest)
   endforeach()
   set(TARNWICK_MINGW_GTEST ${TARNWICK_MINGW_DIR}/gtest/libgtest_main.a CACHE INTERNAL "")
   add_custom_command(OUTPUT ${TARNWICK_MINGW_GTEST}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TARNWICK_MINGW_DIR}/gtest
     COMMAND ${CMAKE_COMMAND} -E rm -f ${TARNWICK_MINGW_GTEST}
     COMMAND ${TARNWICK_MINGW_AR} rcs ${TARNWICK_MINGW_GTEST} ${gtest_objects}
     DEPENDS ${gtest_objects}
@@ -108,6 +111,7 @@ function(tarnwick_add_wine_test name)
   set(run_dir ${CMAKE_CURRENT_BINARY_DIR}/${name})
   set(exe ${run_dir}/${name}.exe)
   add_custom_command(OUTPUT ${exe}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${run_dir}
     COMMAND ${TARNWICK_MINGW_CXX} -static -o ${exe} ${objects} ${TARNWICK_MINGW_GTEST} ${link_libs}
     DEPENDS ${objects} ${TARNWICK_MINGW_GTEST}
     COMMENT "MinGW link ${name}.exe"
@@ -122,6 +126,7 @@ function(tarnwick_add_wine_test name)
     _tarnwick_mingw_object(${program_source} ${object_dir} "${flags}" program_object)
     set(program_exe ${run_dir}/${program_name}.exe)
     add_custom_command(OUTPUT ${program_exe}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${run_dir}
       COMMAND ${TARNWICK_MINGW_CXX} -static -o ${program_exe} ${program_object} ${link_libs}
       DEPENDS ${program_object}
       COMMENT "MinGW link ${program_name}.exe"
@@ -132,6 +137,7 @@ function(tarnwick_add_wine_test name)
 
   add_custom_target(${name} ALL DEPENDS ${outputs})
   add_dependencies(${name} tarnwick_mingw_gtest)
+  set_property(GLOBAL APPEND PROPERTY TARNWICK_WINE_TARGETS ${name})
   add_test(NAME ${name}
     COMMAND ${CMAKE_SOURCE_DIR}/cmake/run_under_wine.sh ${TARNWICK_WINE} ${TARNWICK_WINE_PREFIX} ${exe}
     WORKING_DIRECTORY ${run_dir})
