@@ -87,6 +87,9 @@ const std::vector<ModuleRow>& module_rows() {
          m.bind<input::operations::close_active_input>();
        }},
       {"corvane", "", [](const LoadedModule& m) { m.bind<corvane::operations::menu>(); }},
+      // The prompt's toolkit, at wxWidgets' place in the order: the input module loads it when a
+      // prompt first needs it.
+      {"input_toolkit", "", nullptr, false, /*loaded_on_first_use=*/true},
       {"joystick", "",
        [](const LoadedModule& m) {
          m.bind<joystick::operations::joystick>();

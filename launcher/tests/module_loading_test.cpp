@@ -7,6 +7,7 @@
 #include "common/module.h"
 #include "common/testing/library_folder.h"
 #include "startup/module_list.h"
+#include "temp_folder.h"
 #include "translation/operations.h"
 
 namespace startup_test {
@@ -31,6 +32,16 @@ TEST(ModuleLoading, AToleratedModuleThatIsNotFoundIsSkipped) {
   EXPECT_EQ(loaded.count("translation"), 1u);
 }
 
+using FirstUseLibrary = startup_test::TempFolderTest;
+
+// Only there and readable: bytes that are no library pass, since nothing opens them as one yet.
+TEST_F(FirstUseLibrary, IsCheckedButNotLoaded) {
+  write(loader::module_library_path(path("lib"), "later"), "no library at all");
+  const auto loaded = startup::load_modules(
+      {{"later", "", nullptr, false, /*loaded_on_first_use=*/true}}, path("lib"));
+  EXPECT_TRUE(loaded.empty());
+}
+
 TEST(ModuleLoading, AnyOtherFailureEndsLoadingNamingTheModuleAndTheName) {
   const struct {
     const char* case_name;
@@ -47,6 +58,9 @@ TEST(ModuleLoading, AnyOtherFailureEndsLoadingNamingTheModuleAndTheName) {
       {"tolerated module whose entry is missing",
        {"other_name", "translation", nullptr, true},
        "module 'other_name' has no entry point"},
+      {"missing library loaded on first use",
+       {"input_toolkit_missing", "", nullptr, false, /*loaded_on_first_use=*/true},
+       "cannot load module 'input_toolkit_missing'"},
   };
   for (const auto& c : cases) {
     try {

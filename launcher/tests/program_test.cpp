@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "bramblet/archive.h"
 #include "installed_game.h"
@@ -113,12 +114,43 @@ TEST_F(Program, EveryKeyScriptEndsTheGame) {
   }
 }
 
+// The prompt's toolkit too, though the input module loads it only when a prompt first opens.
 TEST_F(Program, AMissingModuleEndsStartUpBeforeTheCoreRuns) {
-  fs::remove(game() / "lib" / "libjoystick.so");
-  const ProgramRun result = run("wait");
-  EXPECT_NE(result.status, 0);
-  EXPECT_THAT(result.output, HasSubstr("cannot load module 'joystick'"));
-  EXPECT_THAT(result.output, Not(HasSubstr("Welcome to Tarnwick.")));
+  const struct {
+    const char* case_name;
+    const char* library;
+    std::function<void(const fs::path&)> take_away;
+    const char* said;
+  } cases[] = {
+      {"module removed", "libjoystick.so", [](const fs::path& library) { fs::remove(library); },
+       "cannot load module 'joystick'"},
+      {"toolkit removed", "libinput_toolkit.so",
+       [](const fs::path& library) { fs::remove(library); }, "cannot load module 'input_toolkit'"},
+      {"toolkit's link dangling", "libinput_toolkit.so",
+       [](const fs::path& library) {
+         fs::remove(library);
+         fs::create_symlink(library.parent_path() / "gone" / library.filename(), library);
+       },
+       "cannot load module 'input_toolkit'"},
+      {"a folder in the toolkit's place", "libinput_toolkit.so",
+       [](const fs::path& library) {
+         fs::remove(library);
+         fs::create_directory(library);
+       },
+       "cannot load module 'input_toolkit'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.case_name);
+    const fs::path library = game() / "lib" / c.library;
+    const fs::path built = fs::read_symlink(library);
+    c.take_away(library);
+    const ProgramRun result = run("wait");
+    EXPECT_NE(result.status, 0);
+    EXPECT_THAT(result.output, HasSubstr(c.said));
+    EXPECT_THAT(result.output, Not(HasSubstr("Welcome to Tarnwick.")));
+    fs::remove(library);
+    fs::create_symlink(built, library);
+  }
 }
 
 TEST_F(Program, AClientWithoutAudioStreamsStillRuns) {

@@ -1,5 +1,8 @@
 #include "loader/module_loader.h"
 
+#include <system_error>
+
+#include "common/file.h"
 #include "platform_library.h"
 
 namespace loader {
@@ -42,13 +45,33 @@ LoadedModule enter_module(std::string_view module, tarnwick::ModuleEntry entry) 
   return LoadedModule(name, table);
 }
 
+namespace {
+
+std::string cannot_load(const std::string& module, const std::filesystem::path& library,
+                        const std::string& reason) {
+  return "cannot load module '" + module + "' from '" + library.string() + "': " + reason;
+}
+
+}  // namespace
+
+void check_module_library(const std::filesystem::path& library, std::string_view module) {
+  std::error_code error;
+  if (common::File::open(library, common::File::Mode::read, error).is_open()) return;
+  const std::string message =
+      cannot_load(std::string(module), library,
+                  error == std::errc::not_supported ? "not a regular file" : error.message());
+  if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+    throw ModuleNotFound(message);
+  }
+  throw ModuleLoadError(message);
+}
+
 LoadedModule load_module(const std::filesystem::path& library, std::string_view module) {
   const std::string name(module);
   platform::LibraryError error;
   void* handle = platform::open_library(library.string(), error);
   if (handle == nullptr) {
-    const std::string message =
-        "cannot load module '" + name + "' from '" + library.string() + "': " + error.reason;
+    const std::string message = cannot_load(name, library, error.reason);
     if (error.failure == platform::LibraryFailure::NOT_FOUND) throw ModuleNotFound(message);
     throw ModuleLoadError(message);
   }

@@ -1,6 +1,7 @@
-// What loading a module's library answers, as one table for every platform: the same source runs
-// against the POSIX loader here and against the Windows loader under Wine. Only an absent
-// library, or an absent library it needs, is "not found"; start-up tolerates nothing else.
+// What loading a module's library, or checking it for a later load, answers, as one table for
+// every platform: the same source runs against the POSIX loader here and against the Windows
+// loader under Wine. Only an absent library, or an absent library it needs, is "not found";
+// start-up tolerates nothing else.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,7 +23,7 @@ fs::path fixtures() {
   return fs::absolute(folder != nullptr ? fs::path(folder) : fs::current_path());
 }
 
-enum class Outcome { LOADED_AND_BOUND, NOT_FOUND, NO_ENTRY_POINT, OTHER_FAILURE };
+enum class Outcome { LOADED_AND_BOUND, PRESENT, NOT_FOUND, NO_ENTRY_POINT, OTHER_FAILURE };
 
 Outcome load(const fs::path& library, const std::string& module) {
   try {
@@ -70,6 +71,47 @@ TEST(LibraryFailures, NotFoundOnlyWhenALibraryIsAbsent) {
     EXPECT_EQ(load(c.library, c.module), c.outcome) << c.case_name;
   }
   fs::remove(not_a_library);
+}
+
+Outcome check(const fs::path& library, const std::string& module) {
+  try {
+    loader::check_module_library(library, module);
+    return Outcome::PRESENT;
+  } catch (const loader::ModuleNotFound& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("cannot load module '" + module + "' from '", 0), 0u)
+        << error.what();
+    return Outcome::NOT_FOUND;
+  } catch (const loader::ModuleLoadError&) {
+    return Outcome::OTHER_FAILURE;
+  }
+}
+
+// A library loaded on first use is only looked for at start-up: what is there passes, whatever
+// its bytes; what is not there, or is no file, fails as loading it would.
+TEST(LibraryFailures, ACheckedLibraryIsOneThatCanBeRead) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("tarnwick_checked_" + std::to_string(std::random_device()()));
+  fs::create_directories(folder / loader::module_library_path("", "folder_in_place"));
+  std::ofstream(loader::module_library_path(folder, "not_a_library"), std::ios::binary)
+      << "these bytes are no library at all";
+  const struct {
+    const char* case_name;
+    fs::path library;
+    Outcome outcome;
+  } cases[] = {
+      {"present module", loader::module_library_path(fixtures(), "tarnwick_probe_module"),
+       Outcome::PRESENT},
+      {"not a library", loader::module_library_path(folder, "not_a_library"), Outcome::PRESENT},
+      {"absent library", loader::module_library_path(folder, "nothing_here"), Outcome::NOT_FOUND},
+      {"absent folder", loader::module_library_path(folder / "no_such_folder", "nothing_here"),
+       Outcome::NOT_FOUND},
+      {"a folder in its place", loader::module_library_path(folder, "folder_in_place"),
+       Outcome::OTHER_FAILURE},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(check(c.library, "later"), c.outcome) << c.case_name;
+  }
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -69,6 +69,12 @@ std::filesystem::path module_library_path(const std::filesystem::path& folder,
 // every other failure.
 LoadedModule load_module(const std::filesystem::path& library, std::string_view module);
 
+// Makes sure, without opening it as a library, that a module's library is there as a regular
+// file that can be read: for a library its module loads on first use, long after start-up.
+// Raises ModuleNotFound with load_module's message when nothing is there, ModuleLoadError when
+// what is there is no readable file. The libraries it needs are not looked at.
+void check_module_library(const std::filesystem::path& library, std::string_view module);
+
 // Calls an entry point the caller linked directly (tests, and modules that link each other).
 LoadedModule enter_module(std::string_view module, tarnwick::ModuleEntry entry);
 
