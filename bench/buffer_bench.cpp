@@ -15,7 +15,11 @@
 //   vs_raw_write, target < 2);
 // - load_older_buffer_items on archives of 1e3 and 1e6 records behind 3,000 live lines, and on
 //   1e6 after 1e5 lines were paged in (target: < 1 ms per request, 1e6_vs_1e3 < 1.5,
-//   100k_vs_3k_live < 2).
+//   100k_vs_3k_live < 2);
+// - the restore of a buffer 200 lines behind its archive (_reconcile_with_archive: the search,
+//   the 200 lines taken, the trim) on 1e4 and 1e6 records (target: 1e6_vs_1e4 < 1.5, against
+//   a page read of the 200 lines vs_page_read < 6), and of one whose newest line is not
+//   archived, which reads the whole archive (against a line count, vs_line_count < 8).
 // Files live under one folder in /tmp that is removed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -443,6 +447,82 @@ BENCHMARK(BM_LoadOlderItems)
     ->Iterations(2000)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// A restored buffer that missed the archive's last 200 lines: the 3,000 lines before them live.
+bf::buffer lagging_buffer(const std::string& name, std::int64_t records) {
+  bf::buffer b(name);
+  const auto page =
+      bf::_read_archive_page(name, records - 200, static_cast<std::int64_t>(bf::LIVE_BUFFER_LIMIT));
+  for (const bf::archive_record& record : page.records) {
+    const std::string id = record["id"].get<std::string>();
+    b.items.push_back(record["text"].get<std::string>());
+    b.item_ids.push_back(id);
+    b.item_timers[id] = core::timer();
+  }
+  return b;
+}
+
+// The restore of a buffer 200 lines behind its archive, on archives of 1e4 and 1e6 records,
+// against reading the 200 lines it missed as one page.
+void BM_RestoreBehindTheArchive(benchmark::State& state) {
+  root();
+  const std::string small = make_archive(10'000);
+  const std::string large = make_archive(1'000'000);
+  const bf::buffer small_restored = lagging_buffer(small, 10'000);
+  const bf::buffer large_restored = lagging_buffer(large, 1'000'000);
+  double small_s = 0;
+  double large_s = 0;
+  double page_s = 0;
+  for (auto _ : state) {
+    bf::buffer a = small_restored;
+    auto started = Clock::now();
+    bf::_reconcile_with_archive(a);
+    small_s += std::chrono::duration<double>(Clock::now() - started).count();
+    bf::buffer b = large_restored;
+    started = Clock::now();
+    bf::_reconcile_with_archive(b);
+    large_s += std::chrono::duration<double>(Clock::now() - started).count();
+    started = Clock::now();
+    benchmark::DoNotOptimize(bf::_read_archive_page(large, 1'000'000, 200));
+    page_s += std::chrono::duration<double>(Clock::now() - started).count();
+    if (b.archive_loaded_end != 1'000'000 - static_cast<std::int64_t>(bf::LIVE_BUFFER_LIMIT)) {
+      state.SkipWithError("the missed lines were not taken");
+    }
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["1e4_us"] = small_s * 1e6 / iterations;
+  state.counters["1e6_us"] = large_s * 1e6 / iterations;
+  state.counters["1e6_vs_1e4"] = large_s / small_s;
+  state.counters["vs_page_read"] = large_s / page_s;
+}
+BENCHMARK(BM_RestoreBehindTheArchive)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// A restored buffer whose newest line is nowhere in its 1e6-record archive: the search reads
+// the whole archive back to front, against a plain read + memchr line count of the same file.
+void BM_RestoreUnmatched(benchmark::State& state) {
+  root();
+  const std::string name = make_archive(1'000'000);
+  bf::buffer restored = lagging_buffer(name, 1'000'000);
+  restored.item_ids.back() = "unarchived";
+  double ours = 0;
+  double plain = 0;
+  for (auto _ : state) {
+    bf::buffer b = restored;
+    auto started = Clock::now();
+    bf::_reconcile_with_archive(b);
+    ours += std::chrono::duration<double>(Clock::now() - started).count();
+    started = Clock::now();
+    benchmark::DoNotOptimize(count_lines(bf::_archive_path(name)));
+    plain += std::chrono::duration<double>(Clock::now() - started).count();
+  }
+  state.counters["line_count_ms"] = plain * 1000 / static_cast<double>(state.iterations());
+  state.counters["vs_line_count"] = ours / plain;
+}
+BENCHMARK(BM_RestoreUnmatched)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

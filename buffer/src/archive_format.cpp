@@ -288,4 +288,34 @@ std::vector<archive_record> parse_record_lines(std::string_view bytes) {
   return records;
 }
 
+std::optional<std::string> stored_record_id(const archive_record& record) {
+  const auto id = record.find("id");
+  if (id == record.end() || id->is_null()) return std::nullopt;
+  if (id->is_string()) {
+    const std::string& text = id->get_ref<const std::string&>();
+    if (text.empty()) return std::nullopt;
+    return text;
+  }
+  if ((id->is_boolean() && !id->get<bool>()) || (id->is_number() && id->get<double>() == 0)) {
+    return std::nullopt;
+  }
+  return id->dump();
+}
+
+std::optional<std::string> record_line_id(std::string_view bytes) {
+  const std::size_t first = bytes.find_first_not_of(" \t\r\n\v\f");
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::string_view line = bytes.substr(first);
+  constexpr std::string_view prefix = "{\"id\": \"";
+  if (line.starts_with(prefix)) {
+    const std::size_t end = line.find('"', prefix.size());
+    if (end != std::string_view::npos && end > prefix.size() &&
+        line.find('\\', prefix.size()) > end) {
+      return std::string(line.substr(prefix.size(), end - prefix.size()));
+    }
+  }
+  for (const archive_record& record : parse_record_lines(line)) return stored_record_id(record);
+  return std::nullopt;
+}
+
 }  // namespace buffer

@@ -10,6 +10,7 @@
 
 #include "buffer/archive.h"
 #include "buffer/errors.h"
+#include "buffer/paging.h"
 #include "buffer/snapshot_format.h"
 #include "buffer/testing.h"
 #include "common/absorb.h"
@@ -291,8 +292,10 @@ void prepare_buffers_for_fast_mode() {
   for (const auto& entry : buffers()) {
     buffer& b = buffer_of(*entry);
     _ensure_buffer_focus_state(b);
-    if (b.items.size() <= LIVE_BUFFER_LIMIT) continue;
     try {
+      // The archive may hold lines the snapshot missed: the game ended before its next save.
+      _reconcile_with_archive(b);
+      if (b.items.size() <= LIVE_BUFFER_LIMIT) continue;
       move_overflow_to_archive(b);
     } catch (const std::runtime_error&) {
       // This buffer keeps what was done; the others still get their turn.

@@ -264,6 +264,64 @@ TEST_F(ArchiveTest, PageLinesAreReadWithWhiteSpaceAtEitherEnd) {
                           "ideographic space after"));
 }
 
+// A search from the end crosses blocks of entries and stays within the bounds it is given.
+TEST_F(ArchiveTest, FindsARecordByIdFromTheEnd) {
+  for (int i = 0; i < 600; ++i) {
+    bf::_archive_buffer_item("chat", "line " + std::to_string(i), "id" + std::to_string(i));
+  }
+  const struct {
+    const char* id;
+    std::int64_t begin, end;
+    std::optional<std::int64_t> found;
+  } cases[] = {
+      {"id599", 0, 600, 599},
+      {"id300", 0, 600, 300},
+      {"id0", 0, 600, 0},
+      {"id5", -10, INT64_MAX, 5},
+      {"id300", 300, 301, 300},
+      {"id599", 0, 599, std::nullopt},
+      {"id300", 301, 600, std::nullopt},
+      {"id3", 5, 2, std::nullopt},
+      {"nowhere", 0, 600, std::nullopt},
+      {"", 0, 600, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(bf::_find_archive_record("chat", c.id, c.begin, c.end), c.found)
+        << c.id << " in " << c.begin << ".." << c.end;
+  }
+  EXPECT_EQ(bf::_find_archive_record("other", "id1", 0, 10), std::nullopt);
+}
+
+TEST_F(ArchiveTest, FindsRecordsHoweverTheirLineIsWritten) {
+  prepare("chat",
+          "{\"id\": \"plain\", \"text\": \"a\"}\n"
+          "{\"text\": \"b\", \"id\": \"late\"}\n"
+          "  {\"id\": \"spaced\", \"text\": \"c\"}\r\n"
+          "{\"id\": \"esc\\\"aped\", \"text\": \"d\"}\n"
+          "{\"id\": 7, \"text\": \"e\"}\n"
+          "{\"id\": \"\", \"text\": \"f\"}\n"
+          "{\"id\": \"torn\", \"text\": \"cut sh",
+          std::nullopt);
+  bf::_ensure_archive_index("chat");
+  ASSERT_EQ(bf::_archive_record_count("chat"), 7);
+  const struct {
+    const char* id;
+    std::optional<std::int64_t> found;
+  } cases[] = {
+      {"plain", 0}, {"late", 1},        {"spaced", 2}, {"esc\"aped", 3},
+      {"7", 4},     {"", std::nullopt}, {"torn", 6},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(bf::_find_archive_record("chat", c.id, 0, 7), c.found) << c.id;
+
+  // Wild entries are read as no record, or clamped to the file; nothing is allocated for them.
+  write(index("chat"), bf::index_entry(0) + bf::index_entry(9'000'000'000'000'000'000ull) +
+                           std::string(20, 'x') + "\n" + bf::index_entry(1) + bf::index_entry(29));
+  EXPECT_EQ(bf::_find_archive_record("chat", "plain", 0, 5), 0);
+  EXPECT_EQ(bf::_find_archive_record("chat", "late", 0, 5), 4);
+  EXPECT_EQ(bf::_find_archive_record("chat", "spaced", 0, 5), std::nullopt);
+}
+
 TEST_F(ArchiveTest, WholeFileReadAndWrite) {
   std::vector<bf::archive_record> list(2);
   list[0]["id"] = "a";

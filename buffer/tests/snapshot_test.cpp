@@ -194,6 +194,25 @@ TEST_F(SnapshotTest, EncodingWritesTheStoredLayout) {
   EXPECT_EQ(bf::encode_buffers_snapshot(list), with_body(one_line_body(core::unix_ms(), 7)));
 }
 
+// A snapshot in the stored layout, as earlier builds wrote it, loads and catches up with the
+// lines its archive took after it was saved.
+TEST_F(SnapshotTest, EarlierSnapshotLoadsAndTakesTheLinesItsArchiveGotSince) {
+  for (const char* id : {"i", "j", "k"}) {
+    bf::_archive_buffer_item("b", std::string("line ") + id, id);
+  }
+  write(snapshot(), with_body(one_line_body(core::unix_ms(), -1)));
+  std::optional<bf::buffer_list> loaded = bf::load_buffers_snapshot();
+  ASSERT_TRUE(loaded);
+  core::globals().buffers = std::move(*loaded);
+  bf::repair_buffer_timers();
+  bf::prepare_buffers_for_fast_mode();
+  const bf::buffer& b = bf::buffer_of(*bf::buffers()[0]);
+  EXPECT_THAT(b.items, ElementsAre("x", "line j", "line k"));
+  EXPECT_THAT(b.item_ids, ElementsAre("i", "j", "k"));
+  EXPECT_EQ(b.item_timers.at("i")->elapsed(), 1000);
+  EXPECT_EQ(b.archive_loaded_end, 0);
+}
+
 TEST_F(SnapshotTest, NumbersNoRealBufferHoldsAreReadAsDamaged) {
   constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
   constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();

@@ -34,7 +34,6 @@ constexpr Uint32 FRAME_MS = 10;
 // What the stand-in's server says the player carries.
 const core::ItemMap STANDIN_INVENTORY = {{"knife", 1}, {"bandage", 3}, {"9mm ammo", 40}};
 
-constexpr const char* CHAT_BUFFER = "General_Chats";
 constexpr const char* STANDIN_MAP = "meadow";
 
 template <typename Op>

@@ -2,15 +2,19 @@
 
 #include <SDL.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
+#include "buffer/operations.h"
 #include "input/operations.h"
 #include "modules.h"
+#include "trace.h"
 
 namespace core_standin {
 
@@ -24,6 +28,7 @@ constexpr int PASSES_PER_STEP = 4;
 // far apart as the game's.
 constexpr auto PROMPT_TURN = std::chrono::milliseconds(40);
 constexpr const char* TYPE_PREFIX = "type:";
+constexpr const char* CHAT_PREFIX = "chat:";
 
 // What "throw-other" raises: no standard exception, as a core written otherwise might raise.
 struct NonStandardFailure {};
@@ -98,6 +103,39 @@ void pass_untaken(Script& s, const char* where) {
 
 void cancel_open_prompt() { module("input").bind<input::operations::close_active_input>()(); }
 
+// The whole text as a decimal number.
+bool read_number(std::string_view text, long long& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+// A "chat:<first>-<last>" step: the stand-in's server sends the lines "Chat line <first>" to
+// "Chat line <last>", one on each pass of the game loop; each is traced once its add returned,
+// which is what a test that ends the process takes as acknowledged. A step whose numbers do not
+// read is reported and skipped.
+void take_chat_line(Script& s) {
+  const std::string step = s.steps.front();
+  const std::string_view range =
+      std::string_view(step).substr(std::char_traits<char>::length(CHAT_PREFIX));
+  const std::size_t dash = range.find('-');
+  long long first = 0;
+  long long last = 0;
+  if (dash == std::string_view::npos || !read_number(range.substr(0, dash), first) ||
+      !read_number(range.substr(dash + 1), last) || first > last) {
+    std::fprintf(stderr, "the key script's step \"%s\" is no chat range; skipped\n", step.c_str());
+    take_front(s);
+    return;
+  }
+  const std::string line = "Chat line " + std::to_string(first);
+  module("buffer").bind<buffer::operations::add_buffer_item>()(CHAT_BUFFER, line, "");
+  trace("added " + line);
+  if (first == last) {
+    take_front(s);
+  } else {
+    s.steps.front() = CHAT_PREFIX + std::to_string(first + 1) + "-" + std::to_string(last);
+  }
+}
+
 }  // namespace
 
 bool key_script_active() { return script().active; }
@@ -108,7 +146,12 @@ std::optional<std::string> key_script_failure() { return script().failure; }
 
 void feed_key_script() {
   Script& s = script();
-  if (!s.active || --s.passes_until_next > 0) return;
+  if (!s.active) return;
+  if (!s.steps.empty() && s.steps.front().rfind(CHAT_PREFIX, 0) == 0) {
+    take_chat_line(s);
+    return;
+  }
+  if (--s.passes_until_next > 0) return;
   s.passes_until_next = PASSES_PER_STEP;
   if (s.steps.empty()) {
     push_key(SDLK_ESCAPE);

@@ -13,6 +13,9 @@
 
 namespace core_standin {
 
+// The buffer the stand-in's chat lines go to.
+inline constexpr const char* CHAT_BUFFER = "General_Chats";
+
 // Turns a step may wait untaken before the script is abandoned: a turn is a step's slot of the
 // game loop or of the open prompt, so a slow start of the prompt's toolkit costs none.
 inline constexpr int PATIENCE_TURNS = 100;

@@ -10,7 +10,10 @@ namespace core_standin {
 
 inline void trace(std::string_view line) {
   static const bool tracing = std::getenv("TARNWICK_STANDIN_TRACE") != nullptr;
-  if (tracing) std::printf("[core] %.*s\n", static_cast<int>(line.size()), line.data());
+  if (!tracing) return;
+  std::printf("[core] %.*s\n", static_cast<int>(line.size()), line.data());
+  // Whole lines as they happen: a test may end the process right after one.
+  std::fflush(stdout);
 }
 
 }  // namespace core_standin

@@ -45,4 +45,11 @@ std::optional<std::int64_t> parse_index_entry(std::string_view entry);
 // pieces, pieces that are not valid JSON and values that are not objects are skipped.
 std::vector<archive_record> parse_record_lines(std::string_view bytes);
 
+// The id a record carries as the buffers take it: a non-empty string as it is, any other
+// non-empty value as its JSON text; nothing when it is missing or empty (null, false, 0, "").
+std::optional<std::string> stored_record_id(const archive_record& record);
+// The id of the record whose line lies in `bytes`: read straight off the start of a line as
+// _archive_buffer_item writes it, else from the line parsed; nothing when it has none.
+std::optional<std::string> record_line_id(std::string_view bytes);
+
 }  // namespace buffer

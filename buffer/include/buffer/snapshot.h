@@ -38,6 +38,9 @@ std::string snapshot_path();
 // for a damaged one.
 TARNWICK_EXPORT std::optional<buffer_list> load_buffers_snapshot();
 TARNWICK_EXPORT void repair_buffer_timers();
+// Every buffer first takes from its archive the lines the snapshot missed and its archive
+// position (_reconcile_with_archive); a buffer still above LIVE_BUFFER_LIMIT then keeps its
+// newest lines live, the older ones in the archive.
 TARNWICK_EXPORT void prepare_buffers_for_fast_mode();
 
 // A copy of every record, taken on the main thread for the background save: ids and timers are

@@ -1,0 +1,236 @@
+// A buffer list restored from a snapshot older than the archives: the game ended (killed, power
+// cut) after lines were archived but before the next save. Read from the newest line up through
+// the live list and every older page, as the player reads, each line comes exactly once.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "buffer/add.h"
+#include "buffer/archive.h"
+#include "buffer/paging.h"
+#include "buffer/record.h"
+#include "buffer/snapshot.h"
+#include "buffer/snapshot_format.h"
+#include "buffer/testing.h"
+#include "buffer_fixture.h"
+#include "navigation.h"
+
+namespace {
+
+namespace bf = ::buffer;
+namespace fs = std::filesystem;
+using buffer_testing::BufferTest;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+class RestoreTest : public BufferTest {
+ protected:
+  void SetUp() override {
+    BufferTest::SetUp();
+    bf::testing::reset_module_state();
+    for (const char* name : {"bnext", "bpos"}) {
+      auto sound = core_.sound().make_sound(name);
+      (std::string(name) == "bnext" ? core::globals().bnext : core::globals().bpos) = sound;
+    }
+    // No background save: the test takes the snapshot itself, where the game's save would.
+    core::globals().buffersave = 0;
+  }
+  void TearDown() override {
+    bf::testing::reset_module_state();
+    BufferTest::TearDown();
+  }
+
+  static void add_lines(int from, int to) {
+    for (int i = from; i < to; ++i) bf::add_buffer_item("chat", "line " + std::to_string(i), "");
+  }
+
+  // The next start: the saved list in place of the live one, repaired as the core does.
+  void restart(const std::string& saved) {
+    bf::buffers() = bf::decode_buffers_snapshot(saved);
+    bf::repair_buffer_timers();
+    bf::prepare_buffers_for_fast_mode();
+    bf::testing::reset_module_state();
+  }
+
+  // The numbers of the lines spoken while the player reads the buffer from its newest line up
+  // until there are no older messages.
+  std::vector<int> read_up(const std::string& name) {
+    core::globals().bufferpos = bf::find_buffer(name);
+    const std::size_t start = core_.speech().spoken().size();
+    bf::bottombufferitem();
+    const bf::buffer& b = bf::buffer_of(*bf::buffers()[core::globals().bufferpos]);
+    for (int presses = 0; presses < 10'000 && !b.no_older_messages; ++presses) {
+      core_.clock().advance(bf::OLDER_LOAD_THROTTLE_MS);
+      bf::prevbufferitem();
+    }
+    std::vector<int> lines;
+    const auto spoken = core_.speech().spoken();
+    for (std::size_t i = start; i < spoken.size(); ++i) {
+      if (spoken[i].text.rfind("line ", 0) == 0)
+        lines.push_back(std::stoi(spoken[i].text.substr(5)));
+    }
+    return lines;
+  }
+};
+
+// Every line 0 .. total - 1, once each, newest first.
+std::vector<int> newest_first(int total) {
+  std::vector<int> lines;
+  for (int i = total - 1; i >= 0; --i) lines.push_back(i);
+  return lines;
+}
+
+// How many of the lines 0 .. total - 1 were never read, and how many more than once.
+struct Miscount {
+  int never = 0;
+  int repeated = 0;
+  bool operator==(const Miscount&) const = default;
+  friend void PrintTo(const Miscount& m, std::ostream* out) {
+    *out << m.never << " lines never read, " << m.repeated << " read more than once";
+  }
+};
+
+Miscount miscount(const std::vector<int>& read, int total) {
+  std::map<int, int> times;
+  for (int line : read) ++times[line];
+  Miscount m;
+  for (int i = 0; i < total; ++i) m.never += times[i] == 0;
+  for (const auto& [line, count] : times) m.repeated += count > 1;
+  return m;
+}
+
+TEST_F(RestoreTest, EveryArchivedLineIsReadOnceAfterTheGameEndedUnsaved) {
+  const struct {
+    const char* name;
+    int saved_after;  // lines added when the snapshot was saved
+    int total;        // lines added, and archived, before the game ended
+  } cases[] = {
+      {"ended without a save after 352 of 550 lines", 352, 550},
+      {"ended right after a save", 550, 550},
+      {"a live list at the limit, lines added past it", 3000, 3250},
+      {"a live list trimmed before the save", 3100, 3300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(archive_folder());
+    bf::buffers().clear();
+    bf::create_buffer("all");
+    bf::create_buffer("chat");
+    add_lines(0, c.saved_after);
+    const std::string saved = bf::encode_buffers_snapshot(bf::buffers());
+    add_lines(c.saved_after, c.total);
+
+    restart(saved);
+    for (const char* name : {"chat", "all"}) {
+      SCOPED_TRACE(name);
+      const bf::buffer& b = bf::buffer_of(*bf::buffers()[bf::find_buffer(name)]);
+      EXPECT_LE(b.items.size(), bf::LIVE_BUFFER_LIMIT);
+      const std::vector<int> read = read_up(name);
+      EXPECT_EQ(miscount(read, c.total), Miscount{});
+      EXPECT_THAT(read, ElementsAreArray(newest_first(c.total)));
+    }
+  }
+}
+
+// What a restore makes of a buffer and its archive: records newer than the newest live line
+// join the live list; the oldest live line's record gives the archive position. Where the ids
+// cannot be matched the buffer stays as restored.
+TEST_F(RestoreTest, LiveListAndArchivePositionComeFromTheIds) {
+  const std::vector<std::string> archived = {"r0", "r1", "r2", "r3", "r4",
+                                             "r5", "r6", "r7", "r8", "r9"};
+  const struct {
+    const char* name;
+    std::vector<std::string> archive;
+    std::vector<std::string> live;
+    std::int64_t loaded_end;
+    std::vector<std::string> live_after;
+    std::int64_t loaded_end_after;
+  } cases[] = {
+      {"newer records",
+       archived,
+       {"r3", "r4", "r5"},
+       -1,
+       {"r3", "r4", "r5", "r6", "r7", "r8", "r9"},
+       3},
+      {"the newest record live", archived, {"r7", "r8", "r9"}, -1, {"r7", "r8", "r9"}, 7},
+      {"a position held wrongly", archived, {"r7", "r8", "r9"}, 2, {"r7", "r8", "r9"}, 7},
+      {"live lines not in a row",
+       archived,
+       {"r2", "r4", "r5"},
+       -1,
+       {"r2", "r4", "r5", "r6", "r7", "r8", "r9"},
+       2},
+      // Ids that cannot be matched.
+      {"the newest live line not archived", archived, {"r8", "gone"}, -1, {"r8", "gone"}, -1},
+      {"the oldest live line not archived, position not derived",
+       archived,
+       {"gone", "r8"},
+       -1,
+       {"gone", "r8", "r9"},
+       -1},
+      {"the oldest live line not archived, position held",
+       archived,
+       {"gone", "r8"},
+       6,
+       {"gone", "r8", "r9"},
+       6},
+      {"no archive", {}, {"r3", "r4"}, -1, {"r3", "r4"}, -1},
+      {"an empty live list", archived, {}, -1, {}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(archive_folder());
+    for (const std::string& id : c.archive) bf::_archive_buffer_item("chat", "text " + id, id);
+    auto b = std::make_shared<bf::buffer>("chat");
+    for (const std::string& id : c.live) {
+      b->items.push_back("text " + id);
+      b->item_ids.push_back(id);
+      b->item_timers[id] = core::timer();
+    }
+    b->archive_loaded_end = c.loaded_end;
+    bf::buffers() = {b};
+    bf::prepare_buffers_for_fast_mode();
+    EXPECT_THAT(b->item_ids, ElementsAreArray(c.live_after));
+    ASSERT_EQ(b->items.size(), c.live_after.size());
+    for (std::size_t i = 0; i < c.live_after.size(); ++i) {
+      EXPECT_EQ(b->items[i], "text " + c.live_after[i]);
+      EXPECT_TRUE(b->item_timers.count(c.live_after[i])) << c.live_after[i];
+    }
+    EXPECT_EQ(b->archive_loaded_end, c.loaded_end_after);
+  }
+}
+
+TEST_F(RestoreTest, LinesWithoutIdsStayAsRestored) {
+  for (const char* id : {"r0", "r1", "r2"}) bf::_archive_buffer_item("chat", "text", id);
+  auto b = std::make_shared<bf::buffer>("chat");
+  b->items = {"one", "two"};
+  bf::buffers() = {b};
+  bf::prepare_buffers_for_fast_mode();
+  EXPECT_EQ(b->items.size(), 2u);
+  EXPECT_THAT(b->item_ids, IsEmpty());
+  EXPECT_EQ(b->archive_loaded_end, -1);
+}
+
+// The newer lines taken back get the age their records give them; the focus stays where it was.
+TEST_F(RestoreTest, NewerLinesKeepTheirAgeAndTheFocusStays) {
+  bf::buffers() = {};
+  bf::create_buffer("chat");
+  add_lines(0, 3);
+  bf::_set_buffer_focus_to_pos(bf::buffer_of(*bf::buffers()[0]), 1);
+  const std::string saved = bf::encode_buffers_snapshot(bf::buffers());
+  core_.clock().advance_wall_clock(5000);
+  add_lines(3, 5);
+  core_.clock().advance_wall_clock(2000);
+
+  restart(saved);
+  const bf::buffer& b = bf::buffer_of(*bf::buffers()[0]);
+  ASSERT_EQ(b.items.size(), 5u);
+  EXPECT_EQ(b.items[4], "line 4");
+  EXPECT_EQ(b.item_timers.at(b.item_ids[4])->elapsed(), 2000);
+  EXPECT_EQ(b.pos, 1);
+  EXPECT_EQ(b.focused_item_id, b.item_ids[1]);
+  EXPECT_EQ(b.archive_loaded_end, 0);
+}
+
+}  // namespace
