@@ -2,6 +2,20 @@
 
 namespace common {
 
+// One system request at a time, as many as it takes: a request may give fewer bytes than asked
+// anywhere, and only an empty one means the end.
+std::size_t File::read_at(char* data, std::size_t length, std::int64_t offset,
+                          std::error_code& error) const {
+  std::size_t done = 0;
+  do {
+    const std::size_t got =
+        read_once_at(data + done, length - done, offset + static_cast<std::int64_t>(done), error);
+    if (error || got == 0) break;
+    done += got;
+  } while (done < length);
+  return done;
+}
+
 std::optional<std::string> read_regular_file(const std::filesystem::path& path,
                                              std::int64_t max_bytes) {
   std::error_code error;

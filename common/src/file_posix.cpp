@@ -85,32 +85,6 @@ File File::open(const std::filesystem::path& path, Mode mode, std::error_code& e
   return file;
 }
 
-std::size_t File::read_at(char* data, std::size_t length, std::int64_t offset,
-                          std::error_code& error) const {
-  error.clear();
-  if (!is_open()) {
-    error = std::make_error_code(std::errc::bad_file_descriptor);
-    return 0;
-  }
-  if (offset < 0) {
-    error = std::make_error_code(std::errc::invalid_argument);
-    return 0;
-  }
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t got = ::pread(descriptor(handle_), data + done, length - done,
-                                static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      error = last_error();
-      break;
-    }
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
-}
-
 std::size_t File::read_once_at(char* data, std::size_t length, std::int64_t offset,
                                std::error_code& error) const {
   error.clear();

@@ -135,32 +135,6 @@ File File::open(const std::filesystem::path& path, Mode mode, std::error_code& e
   return file;
 }
 
-std::size_t File::read_at(char* data, std::size_t length, std::int64_t offset,
-                          std::error_code& error) const {
-  error.clear();
-  if (!is_open()) {
-    error = std::make_error_code(std::errc::bad_file_descriptor);
-    return 0;
-  }
-  if (offset < 0) {
-    error = std::make_error_code(std::errc::invalid_argument);
-    return 0;
-  }
-  std::size_t done = 0;
-  while (done < length) {
-    const auto piece = static_cast<DWORD>(std::min(length - done, LARGEST_TRANSFER));
-    OVERLAPPED place = at_offset(offset + static_cast<std::int64_t>(done));
-    DWORD got = 0;
-    if (!::ReadFile(native(handle_), data + done, piece, &got, &place)) {
-      if (::GetLastError() != ERROR_HANDLE_EOF) error = last_error();
-      break;
-    }
-    if (got == 0) break;
-    done += got;
-  }
-  return done;
-}
-
 std::size_t File::read_once_at(char* data, std::size_t length, std::int64_t offset,
                                std::error_code& error) const {
   error.clear();
