@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_set>
 
@@ -292,9 +293,10 @@ void prepare_buffers_for_fast_mode() {
   for (const auto& entry : buffers()) {
     buffer& b = buffer_of(*entry);
     _ensure_buffer_focus_state(b);
+    // The archive may hold lines the snapshot missed: the game ended before its next save. An
+    // archive that cannot be read leaves the buffer as restored, and the steps below still run.
+    common::absorb<std::runtime_error, core::ServiceMissing>([&] { _reconcile_with_archive(b); });
     try {
-      // The archive may hold lines the snapshot missed: the game ended before its next save.
-      _reconcile_with_archive(b);
       if (b.items.size() <= LIVE_BUFFER_LIMIT) continue;
       move_overflow_to_archive(b);
     } catch (const std::runtime_error&) {
