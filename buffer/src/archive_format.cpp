@@ -302,17 +302,21 @@ std::optional<std::string> stored_record_id(const archive_record& record) {
   return id->dump();
 }
 
+std::optional<std::string_view> written_record_id(std::string_view line) {
+  constexpr std::string_view prefix = "{\"id\": \"";
+  if (!line.starts_with(prefix)) return std::nullopt;
+  const std::size_t end = line.find('"', prefix.size());
+  if (end == std::string_view::npos || line.find('\\', prefix.size()) < end) return std::nullopt;
+  return line.substr(prefix.size(), end - prefix.size());
+}
+
 std::optional<std::string> record_line_id(std::string_view bytes) {
   const std::size_t first = bytes.find_first_not_of(" \t\r\n\v\f");
   if (first == std::string_view::npos) return std::nullopt;
   const std::string_view line = bytes.substr(first);
-  constexpr std::string_view prefix = "{\"id\": \"";
-  if (line.starts_with(prefix)) {
-    const std::size_t end = line.find('"', prefix.size());
-    if (end != std::string_view::npos && end > prefix.size() &&
-        line.find('\\', prefix.size()) > end) {
-      return std::string(line.substr(prefix.size(), end - prefix.size()));
-    }
+  // An empty id is none: the parse below says so.
+  if (const std::optional<std::string_view> id = written_record_id(line); id && !id->empty()) {
+    return std::string(*id);
   }
   for (const archive_record& record : parse_record_lines(line)) return stored_record_id(record);
   return std::nullopt;

@@ -48,13 +48,7 @@ void write_snapshot(const std::string& path, std::string_view bytes) {
 
 // The id of a record line as this module writes it, or as any JSON object holds it.
 std::optional<std::string> record_id(std::string_view line) {
-  constexpr std::string_view prefix = "{\"id\": \"";
-  if (line.starts_with(prefix)) {
-    const std::size_t end = line.find('"', prefix.size());
-    if (end != std::string_view::npos && line.find('\\', prefix.size()) > end) {
-      return std::string(line.substr(prefix.size(), end - prefix.size()));
-    }
-  }
+  if (const std::optional<std::string_view> id = written_record_id(line)) return std::string(*id);
   const auto value = archive_record::parse(line, nullptr, /*allow_exceptions=*/false);
   if (!value.is_object()) return std::nullopt;
   const auto id = value.find("id");

@@ -45,6 +45,9 @@ std::optional<std::int64_t> parse_index_entry(std::string_view entry);
 // pieces, pieces that are not valid JSON and values that are not objects are skipped.
 std::vector<archive_record> parse_record_lines(std::string_view bytes);
 
+// The id at the start of a line as _archive_buffer_item writes it ({"id": "…", …), read
+// without parsing the line; nothing for a line written otherwise or an id with escapes.
+std::optional<std::string_view> written_record_id(std::string_view line);
 // The id a record carries as the buffers take it: a non-empty string as it is, any other
 // non-empty value as its JSON text; nothing when it is missing or empty (null, false, 0, "").
 std::optional<std::string> stored_record_id(const archive_record& record);
