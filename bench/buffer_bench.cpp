@@ -18,8 +18,12 @@
 //   100k_vs_3k_live < 2);
 // - the restore of a buffer 200 lines behind its archive (_reconcile_with_archive: the search,
 //   the 200 lines taken, the trim) on 1e4 and 1e6 records (target: 1e6_vs_1e4 < 1.5, against
-//   a page read of the 200 lines vs_page_read < 6), and of one whose newest line is not
-//   archived, which reads the whole archive (against a line count, vs_line_count < 8).
+//   a page read of the 200 lines vs_page_read < 6); of one none of whose lines is archived,
+//   which reads the whole archive (against a line count, vs_line_count < 8); of one 300,000
+//   lines behind a 1e6-record archive, which takes only the newest 3,000 (against a line count,
+//   vs_line_count < 4); and of one whose 1 MB index alternates 0 and the record file's end
+//   (against the same restore on its sound 10 kB index, damaged_vs_sound < 10: linear in the
+//   index's bytes, where reading every record's span made it quadratic).
 // Files live under one folder in /tmp that is removed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -29,6 +33,9 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,6 +44,7 @@
 #include "buffer/add.h"
 #include "buffer/archive.h"
 #include "buffer/paging.h"
+#include "buffer/reconcile.h"
 #include "buffer/record.h"
 #include "buffer/snapshot.h"
 #include "buffer/snapshot_format.h"
@@ -155,6 +163,15 @@ BENCHMARK(BM_ReadArchivePageReference)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 std::int64_t count_lines(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY);
@@ -448,11 +465,13 @@ BENCHMARK(BM_LoadOlderItems)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-// A restored buffer that missed the archive's last 200 lines: the 3,000 lines before them live.
-bf::buffer lagging_buffer(const std::string& name, std::int64_t records) {
+// A restored buffer that missed the archive's last `behind` lines: the 3,000 lines before them
+// live.
+bf::buffer lagging_buffer(const std::string& name, std::int64_t records,
+                          std::int64_t behind = 200) {
   bf::buffer b(name);
-  const auto page =
-      bf::_read_archive_page(name, records - 200, static_cast<std::int64_t>(bf::LIVE_BUFFER_LIMIT));
+  const auto page = bf::_read_archive_page(name, records - behind,
+                                           static_cast<std::int64_t>(bf::LIVE_BUFFER_LIMIT));
   for (const bf::archive_record& record : page.records) {
     const std::string id = record["id"].get<std::string>();
     b.items.push_back(record["text"].get<std::string>());
@@ -501,13 +520,10 @@ BENCHMARK(BM_RestoreBehindTheArchive)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-// A restored buffer whose newest line is nowhere in its 1e6-record archive: the search reads
-// the whole archive back to front, against a plain read + memchr line count of the same file.
-void BM_RestoreUnmatched(benchmark::State& state) {
-  root();
-  const std::string name = make_archive(1'000'000);
-  bf::buffer restored = lagging_buffer(name, 1'000'000);
-  restored.item_ids.back() = "unarchived";
+// The restore of `restored` against a plain read + memchr line count of its archive's record
+// file, side by side; `taken` says whether a restore came out as it should.
+void restore_against_line_count(benchmark::State& state, const bf::buffer& restored,
+                                const std::function<bool(const bf::buffer&)>& taken) {
   double ours = 0;
   double plain = 0;
   for (auto _ : state) {
@@ -516,13 +532,73 @@ void BM_RestoreUnmatched(benchmark::State& state) {
     bf::_reconcile_with_archive(b);
     ours += std::chrono::duration<double>(Clock::now() - started).count();
     started = Clock::now();
-    benchmark::DoNotOptimize(count_lines(bf::_archive_path(name)));
+    benchmark::DoNotOptimize(count_lines(bf::_archive_path(restored.name)));
     plain += std::chrono::duration<double>(Clock::now() - started).count();
+    if (!taken(b)) state.SkipWithError("the restore did not come out as it should");
   }
-  state.counters["line_count_ms"] = plain * 1000 / static_cast<double>(state.iterations());
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["restore_ms"] = ours * 1000 / iterations;
+  state.counters["line_count_ms"] = plain * 1000 / iterations;
   state.counters["vs_line_count"] = ours / plain;
 }
+
+// A restored buffer none of whose lines is in its 1e6-record archive: the pass reads the whole
+// archive back to front, and the buffer stays as restored.
+void BM_RestoreUnmatched(benchmark::State& state) {
+  root();
+  bf::buffer restored = lagging_buffer(make_archive(1'000'000), 1'000'000);
+  for (std::string& id : restored.item_ids) id = "unarchived" + id;
+  restore_against_line_count(state, restored, [](const bf::buffer& b) {
+    return b.items.size() == bf::LIVE_BUFFER_LIMIT && b.archive_loaded_end == -1;
+  });
+}
 BENCHMARK(BM_RestoreUnmatched)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A restored buffer 300,000 lines behind its 1e6-record archive, as a snapshot left alone while
+// the archive grew leaves it: the pass reads 300,000 ids and takes only the newest 3,000 lines.
+void BM_RestoreFarBehind(benchmark::State& state) {
+  root();
+  const bf::buffer restored = lagging_buffer(make_archive(1'000'000), 1'000'000, 300'000);
+  restore_against_line_count(state, restored, [](const bf::buffer& b) {
+    return b.items.size() == bf::LIVE_BUFFER_LIMIT &&
+           b.archive_loaded_end == 1'000'000 - static_cast<std::int64_t>(bf::LIVE_BUFFER_LIMIT);
+  });
+}
+BENCHMARK(BM_RestoreFarBehind)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The restore of a buffer 200 lines behind 100 kB of records, with an index whose 50,000 entries
+// alternate 0 and the record file's end, against the same restore with a sound index.
+void BM_RestoreDamagedIndex(benchmark::State& state) {
+  root();
+  const std::string name = make_archive(500);
+  const std::string index_path = bf::_archive_index_path(name);
+  const std::string sound_index = read_file(index_path);
+  const std::uint64_t size = fs::file_size(bf::_archive_path(name));
+  std::string damaged;
+  for (int i = 0; i < 50'000; ++i) damaged += bf::index_entry(i % 2 == 0 ? 0 : size);
+  damaged += sound_index.substr(sound_index.size() - bf::ARCHIVE_INDEX_ENTRY_WIDTH);
+  const bf::buffer restored = lagging_buffer(name, 500);
+  double sound = 0;
+  double broken = 0;
+  for (auto _ : state) {
+    write_file(index_path, sound_index);
+    bf::buffer a = restored;
+    auto started = Clock::now();
+    bf::_reconcile_with_archive(a);
+    sound += std::chrono::duration<double>(Clock::now() - started).count();
+    write_file(index_path, damaged);
+    bf::buffer b = restored;
+    started = Clock::now();
+    bf::_reconcile_with_archive(b);
+    broken += std::chrono::duration<double>(Clock::now() - started).count();
+  }
+  write_file(index_path, sound_index);
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["sound_us"] = sound * 1e6 / iterations;
+  state.counters["damaged_us"] = broken * 1e6 / iterations;
+  state.counters["damaged_vs_sound"] = broken / sound;
+}
+BENCHMARK(BM_RestoreDamagedIndex)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

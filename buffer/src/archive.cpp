@@ -12,6 +12,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "buffer/archive_scan.h"
 #include "buffer/errors.h"
 #include "buffer/record.h"
 #include "common/spike_log.h"
@@ -28,8 +29,6 @@ namespace {
 using detail::FileHandle;
 
 constexpr std::size_t ENTRY_WIDTH = static_cast<std::size_t>(ARCHIVE_INDEX_ENTRY_WIDTH);
-// The most bytes one record of a page may take; a longer one reads as a broken line.
-constexpr std::int64_t MAX_RECORD_BYTES = std::int64_t{1} << 20;
 // The longest safe name that still leaves room for ".jsonl" within a 255-byte file name.
 constexpr std::size_t MAX_SAFE_NAME_BYTES = 255 - std::string_view(".jsonl").size();
 
@@ -541,82 +540,15 @@ archive_page _read_archive_page(std::string_view buffername, std::int64_t end, s
   }
 }
 
-namespace {
-
-// Index entries read at once by a search: few for a record near the end, more the further
-// back it goes; and the most bytes of records read with them.
-constexpr std::int64_t FIRST_SEARCH_BLOCK = 256;
-constexpr std::int64_t LARGEST_SEARCH_BLOCK = 4096;
-constexpr std::int64_t SEARCH_BLOCK_BYTES = std::int64_t{4} << 20;
-
-}  // namespace
-
 std::optional<std::int64_t> _find_archive_record(std::string_view buffername, std::string_view id,
                                                  std::int64_t begin, std::int64_t end) {
   try {
-    const std::optional<std::int64_t> total = _archive_record_count(buffername);
-    if (!total) return std::nullopt;
-    end = std::min(end, *total);
-    begin = std::max<std::int64_t>(begin, 0);
-    if (begin >= end) return std::nullopt;
-    const std::string record_path = _archive_path(buffername);
-    const FileHandle index = detail::open_for_reading(_archive_index_path(buffername));
-    const FileHandle records = detail::open_for_reading(record_path);
-    if (!index.valid() || !records.valid()) return std::nullopt;
-    const std::optional<std::int64_t> size = detail::open_file_size(records.get());
-    if (!size) return std::nullopt;
-
-    std::string entries;
-    std::vector<std::optional<std::int64_t>> offsets;
-    std::string block;
-    std::string one;
-    std::int64_t block_records = FIRST_SEARCH_BLOCK;
-    for (std::int64_t high = end; high > begin;) {
-      const std::int64_t low = std::max(begin, high - block_records);
-      block_records = std::min(block_records * 2, LARGEST_SEARCH_BLOCK);
-      // The offsets of records low to high - 1 and where the last of them ends: the next
-      // record's offset, or the end of the file after the last record.
-      const std::int64_t read_entries = high < *total ? high - low + 1 : high - low;
-      entries.resize(static_cast<std::size_t>(read_entries * ARCHIVE_INDEX_ENTRY_WIDTH));
-      if (!detail::read_at(index.get(), entries.data(), entries.size(),
-                           low * ARCHIVE_INDEX_ENTRY_WIDTH)) {
-        return std::nullopt;
+    archive_reader_backwards reader(buffername);
+    while (const std::optional<archive_reader_backwards::record_line> record = reader.next()) {
+      if (record->position < begin) break;
+      if (record->position < end && record->line && record_line_id(*record->line) == id) {
+        return record->position;
       }
-      offsets.clear();
-      for (std::int64_t i = 0; i < read_entries; ++i) {
-        const std::optional<std::int64_t> offset =
-            parse_index_entry(std::string_view(entries).substr(
-                static_cast<std::size_t>(i * ARCHIVE_INDEX_ENTRY_WIDTH), ENTRY_WIDTH));
-        offsets.push_back(offset ? std::optional(std::min(*offset, *size)) : std::nullopt);
-      }
-      if (high == *total) offsets.emplace_back(*size);
-
-      // The block's records at once when the entries agree with each other; entries are not
-      // trusted, so a record outside the block's range is read on its own.
-      std::int64_t block_from = 0;
-      block.clear();
-      if (offsets.front() && offsets.back() && *offsets.front() <= *offsets.back() &&
-          *offsets.back() - *offsets.front() <= SEARCH_BLOCK_BYTES) {
-        block_from = *offsets.front();
-        block.resize(static_cast<std::size_t>(*offsets.back() - block_from));
-        if (!detail::read_at(records.get(), block.data(), block.size(), block_from)) block.clear();
-      }
-      for (std::int64_t i = high - 1; i >= low; --i) {
-        const std::optional<std::int64_t> from = offsets[static_cast<std::size_t>(i - low)];
-        const std::optional<std::int64_t> to = offsets[static_cast<std::size_t>(i - low + 1)];
-        if (!from || !to || *to <= *from || *to - *from > MAX_RECORD_BYTES) continue;
-        std::string_view line;
-        if (*from >= block_from && *to <= block_from + static_cast<std::int64_t>(block.size())) {
-          line = std::string_view(block).substr(static_cast<std::size_t>(*from - block_from),
-                                                static_cast<std::size_t>(*to - *from));
-        } else {
-          one.resize(static_cast<std::size_t>(*to - *from));
-          if (!detail::read_at(records.get(), one.data(), one.size(), *from)) continue;
-          line = one;
-        }
-        if (record_line_id(line) == id) return i;
-      }
-      high = low;
     }
     return std::nullopt;
   } catch (const std::runtime_error&) {
@@ -638,7 +570,7 @@ std::vector<archive_record> _read_archive_records(std::string_view buffername) {
       begin = end + 1;
       if (end + 1 < bytes->size() && (*bytes)[end] == '\r' && (*bytes)[end + 1] == '\n') ++begin;
       if (line.empty()) continue;
-      archive_record value = archive_record::parse(line, nullptr, /*allow_exceptions=*/false);
+      archive_record value = parse_json_line(line);
       if (value.is_discarded()) return {};
       records.push_back(std::move(value));
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/json_nesting.h"
 #include "common/spike_log.h"
 #include "common/utf8.h"
 
@@ -152,6 +153,19 @@ std::optional<archive_record> written_record(std::string_view line) {
 
 }  // namespace
 
+archive_record parse_json_line(std::string_view line) {
+  // The parser and the value it builds recurse once per level.
+  if (common::json_nests_deeper_than(line, MAX_RECORD_NESTING))
+    return archive_record(archive_record::value_t::discarded);
+  return archive_record::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
+}
+
+std::optional<archive_record> parse_record_line(std::string_view line) {
+  archive_record value = parse_json_line(line);
+  if (!value.is_object()) return std::nullopt;
+  return value;
+}
+
 std::string archive_number_text(double value) { return common::shortest_decimal(value); }
 
 void append_json(std::string& out, const archive_record& value) {
@@ -280,10 +294,10 @@ std::vector<archive_record> parse_record_lines(std::string_view bytes) {
       records.push_back(std::move(*written));
       continue;
     }
-    archive_record value =
-        archive_record::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
     // A line that is not a JSON object was never written by the buffers: it counts as broken.
-    if (value.is_object()) records.push_back(std::move(value));
+    if (std::optional<archive_record> value = parse_record_line(line)) {
+      records.push_back(std::move(*value));
+    }
   }
   return records;
 }
@@ -306,7 +320,9 @@ std::optional<std::string_view> written_record_id(std::string_view line) {
   constexpr std::string_view prefix = "{\"id\": \"";
   if (!line.starts_with(prefix)) return std::nullopt;
   const std::size_t end = line.find('"', prefix.size());
-  if (end == std::string_view::npos || line.find('\\', prefix.size()) < end) return std::nullopt;
+  if (end == std::string_view::npos || line.substr(0, end).find('\\', prefix.size()) < end) {
+    return std::nullopt;
+  }
   return line.substr(prefix.size(), end - prefix.size());
 }
 

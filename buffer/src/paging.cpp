@@ -13,46 +13,10 @@
 #include "core/sound.h"
 #include "core/speech.h"
 #include "module_state.h"
+#include "taken_records.h"
 
 namespace buffer {
 namespace {
-
-// A record's id; one without gets a new id.
-std::string record_id(const archive_record& record) {
-  if (std::optional<std::string> id = stored_record_id(record)) return std::move(*id);
-  return randomstring();
-}
-
-std::string record_text(const archive_record& record) {
-  const auto text = record.find("text");
-  if (text == record.end()) return {};
-  return text->is_string() ? text->get<std::string>() : text->dump();
-}
-
-std::optional<core::timer> record_timer(const archive_record& created_at) {
-  if (created_at.is_number()) return _timer_from_created_at(created_at.get<double>());
-  if (created_at.is_boolean()) return _timer_from_created_at(created_at.get<bool>() ? 1.0 : 0.0);
-  if (created_at.is_string())
-    return _timer_from_created_at(created_at.get_ref<const std::string&>());
-  return std::nullopt;
-}
-
-// The id of a record taken into the live list; its creation time becomes the line's age, and a
-// record without one is marked as having none.
-std::string take_record_age(buffer& b, const archive_record& record) {
-  std::string id = record_id(record);
-  const auto created_at = record.find("created_at");
-  if (created_at != record.end()) {
-    if (std::optional<core::timer> timer = record_timer(*created_at)) {
-      b.item_timers[id] = *timer;
-      b.item_no_age.erase(id);
-    }
-  } else {
-    b.item_timers.erase(id);
-    b.item_no_age.insert(id);
-  }
-  return id;
-}
 
 // _restore_buffer_focus with the fallback old_pos + loaded, without a search through a long
 // live list where the answer is known: the first occurrence of the focused id is in the new
@@ -104,37 +68,6 @@ void _play_no_older_feedback() {
 void _no_older_messages() {
   _play_no_older_feedback();
   core::speak("No older messages");
-}
-
-void _reconcile_with_archive(buffer& b) {
-  _ensure_buffer_focus_state(b);
-  if (b.items.empty() || b.item_ids.size() != b.items.size()) return;
-  _ensure_archive_index(b.name);
-  const std::int64_t total = _archive_record_count(b.name).value_or(0);
-  if (total == 0) return;
-  const std::optional<std::int64_t> newest =
-      _find_archive_record(b.name, b.item_ids.back(), 0, total);
-  if (!newest) return;
-
-  // The oldest live line is where the live lines, as records in a row, put it, or else further
-  // back. Where it is not archived, the buffer keeps the position it was saved with.
-  const auto live = static_cast<std::int64_t>(b.items.size());
-  const std::int64_t in_a_row = *newest - (live - 1);
-  std::optional<std::int64_t> oldest =
-      _find_archive_record(b.name, b.item_ids.front(), in_a_row, in_a_row + 1);
-  if (!oldest) oldest = _find_archive_record(b.name, b.item_ids.front(), 0, *newest + 1);
-  if (oldest) b.archive_loaded_end = *oldest;
-
-  if (*newest + 1 >= total) return;
-  const archive_page page = _read_archive_page(b.name, total, total - (*newest + 1));
-  if (page.records.empty()) return;
-  for (const archive_record& record : page.records) {
-    b.item_ids.push_back(take_record_age(b, record));
-    b.items.push_back(record_text(record));
-  }
-  b.no_older_messages = false;
-  b.ids_known_distinct = false;
-  _trim_live_buffer(b);
 }
 
 void load_older_buffer_items(bool preserve_position) {
@@ -194,8 +127,8 @@ void load_older_buffer_items(bool preserve_position) {
   new_ids.reserve(page.records.size());
   new_items.reserve(page.records.size());
   for (const archive_record& record : page.records) {
-    new_ids.push_back(take_record_age(b, record));
-    new_items.push_back(record_text(record));
+    new_ids.push_back(detail::take_record_age(b, record));
+    new_items.push_back(detail::record_text(record));
   }
   // In front of the live lists, in O(page): the lists are double-ended.
   b.items.insert(b.items.begin(), std::make_move_iterator(new_items.begin()),

@@ -11,7 +11,7 @@
 
 #include "buffer/archive.h"
 #include "buffer/errors.h"
-#include "buffer/paging.h"
+#include "buffer/reconcile.h"
 #include "buffer/snapshot_format.h"
 #include "buffer/testing.h"
 #include "common/absorb.h"
@@ -49,10 +49,10 @@ void write_snapshot(const std::string& path, std::string_view bytes) {
 // The id of a record line as this module writes it, or as any JSON object holds it.
 std::optional<std::string> record_id(std::string_view line) {
   if (const std::optional<std::string_view> id = written_record_id(line)) return std::string(*id);
-  const auto value = archive_record::parse(line, nullptr, /*allow_exceptions=*/false);
-  if (!value.is_object()) return std::nullopt;
-  const auto id = value.find("id");
-  if (id == value.end() || !id->is_string()) return std::nullopt;
+  const std::optional<archive_record> value = parse_record_line(line);
+  if (!value) return std::nullopt;
+  const auto id = value->find("id");
+  if (id == value->end() || !id->is_string()) return std::nullopt;
   return id->get<std::string>();
 }
 
@@ -186,8 +186,10 @@ void move_overflow_to_archive(buffer& b) {
     }
     _restore_buffer_focus(b, 0);
   }
-  b.archive_loaded_end =
-      std::max<std::int64_t>(count - static_cast<std::int64_t>(b.items.size()), 0);
+  // Found by the lines' ids, so live lines the archive lacks do not shift it; else counted back
+  // from the archive's end.
+  b.archive_loaded_end = archive_position_of_live_lines(b).value_or(
+      std::max<std::int64_t>(count - static_cast<std::int64_t>(b.items.size()), 0));
 }
 
 // Serialises and writes the list; runs on the save thread.

@@ -127,4 +127,34 @@ TEST(ArchiveFormat, WrittenLinesReadAsTheJsonParserReadsThem) {
   }
 }
 
+// Records nest no deeper than the limit; brackets inside strings do not count, and a line past
+// the limit reads as broken however deep it goes, with no recursion to match.
+TEST(ArchiveFormatTest, RecordsNestedPastTheLimitAreBroken) {
+  const auto nested = [](int depth, const std::string& inner = "1") {
+    return std::string(static_cast<std::size_t>(depth), '[') + inner +
+           std::string(static_cast<std::size_t>(depth), ']');
+  };
+  const int limit = bf::MAX_RECORD_NESTING;
+  const struct {
+    std::string line;
+    bool read;
+  } cases[] = {
+      {R"({"id": "a", "text": )" + nested(limit - 1) + "}", true},
+      {R"({"id": "a", "text": )" + nested(limit) + "}", false},
+      {R"({"id": "a", "text": ")" + nested(5000) + R"("})", true},
+      {R"({"id": "a\\", "text": ")" + nested(5000) + R"("})", true},
+      {R"({"id": "a\"[[[[[[[[[[[[[[[[[[[[", "text": "b"})", true},
+      {R"({"id": )" + nested(100'000) + R"(, "text": "deep", "created_at": 1.0})", false},
+      {R"({"id": "deep", "text": )" + nested(400'000) + "}", false},
+      {R"({"id": "a", "text": )" + std::string(400'000, '{') + "}", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 60));
+    EXPECT_EQ(bf::parse_record_line(c.line).has_value(), c.read);
+    EXPECT_EQ(bf::parse_record_lines(c.line).size(), c.read ? 1u : 0u);
+    EXPECT_EQ(bf::parse_json_line(c.line).is_discarded(), !c.read);
+  }
+  EXPECT_EQ(bf::record_line_id(R"({"text": )" + nested(400'000) + R"(, "id": "x"})"), std::nullopt);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "buffer/archive_scan.h"
 #include "buffer/errors.h"
 #include "buffer/record.h"
 #include "buffer_fixture.h"
@@ -320,6 +321,79 @@ TEST_F(ArchiveTest, FindsRecordsHoweverTheirLineIsWritten) {
   EXPECT_EQ(bf::_find_archive_record("chat", "plain", 0, 5), 0);
   EXPECT_EQ(bf::_find_archive_record("chat", "late", 0, 5), 4);
   EXPECT_EQ(bf::_find_archive_record("chat", "spaced", 0, 5), std::nullopt);
+}
+
+// Whatever the index holds, the backward reader gives lines that start lines of the record file
+// and never overlap, so it looks at each byte about once: an entry counts only when it points at
+// the start of a line before every newer entry that counted.
+TEST_F(ArchiveTest, TheBackwardReaderLooksAtEachByteOnceWhateverTheIndexHolds) {
+  std::string bytes;
+  std::vector<std::uint64_t> starts;
+  for (int i = 0; i < 40; ++i) {
+    starts.push_back(bytes.size());
+    bytes +=
+        "{\"id\": \"id" + std::to_string(i) + "\", \"text\": \"" + std::string(200, 'x') + "\"}\n";
+  }
+  const auto index_of = [](const std::vector<std::uint64_t>& offsets) {
+    std::string out;
+    for (const std::uint64_t offset : offsets) out += bf::index_entry(offset);
+    return out;
+  };
+  std::vector<std::uint64_t> alternating;
+  for (int i = 0; i < 2000; ++i) alternating.push_back(i % 2 == 0 ? 0 : bytes.size());
+  alternating.push_back(starts.back());
+  std::vector<std::uint64_t> mid_line;
+  for (const std::uint64_t start : starts) mid_line.push_back(start + 5);
+  std::vector<std::uint64_t> repeated;
+  for (int round = 0; round < 50; ++round)
+    repeated.insert(repeated.end(), starts.begin(), starts.end());
+  std::vector<std::uint64_t> descending(starts.rbegin(), starts.rend());
+  std::vector<std::string> every_id;
+  for (int i = 39; i >= 0; --i) every_id.push_back("id" + std::to_string(i));
+  const struct {
+    const char* name;
+    std::string index;
+    std::vector<std::string> ids;  // the ids read, newest position first
+  } cases[] = {
+      {"a sound index", index_of(starts), every_id},
+      {"entries alternating 0 and the file's end", index_of(alternating), {"id39", "id0"}},
+      {"every entry 0", index_of(std::vector<std::uint64_t>(3000, 0)), {"id0"}},
+      {"entries inside lines", index_of(mid_line), {}},
+      // Only the newest run counts: the older runs point after its first line.
+      {"the whole run of entries fifty times", index_of(repeated), every_id},
+      {"entries in falling order", index_of(descending), {"id0"}},
+      {"entries that are no numbers", std::string(21 * 500, 'x'), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    prepare("chat", bytes, c.index);
+    bf::archive_reader_backwards reader("chat");
+    ASSERT_FALSE(reader.failed());
+    EXPECT_EQ(reader.total(), static_cast<std::int64_t>(c.index.size() / 21));
+    std::size_t line_bytes = 0;
+    std::vector<std::string> ids;
+    std::int64_t expected_position = reader.total() - 1;
+    while (const auto record = reader.next()) {
+      EXPECT_EQ(record->position, expected_position--);
+      if (!record->line) continue;
+      line_bytes += record->line->size();
+      ids.push_back(bf::record_line_id(*record->line).value_or("?"));
+    }
+    EXPECT_EQ(expected_position, -1);
+    EXPECT_FALSE(reader.failed());
+    EXPECT_LE(line_bytes, bytes.size());
+    EXPECT_EQ(ids, c.ids);
+  }
+
+  // A line longer than a record may be reads as broken; the lines around it still count.
+  const std::string huge =
+      "{\"id\": \"huge\", \"text\": \"" + std::string(bf::MAX_RECORD_BYTES, 'y') + "\"}\n";
+  const std::string small = "{\"id\": \"small\", \"text\": \"z\"}\n";
+  prepare("chat", small + huge + small, index_of({0, small.size(), small.size() + huge.size()}));
+  bf::archive_reader_backwards reader("chat");
+  std::vector<bool> read;
+  while (const auto record = reader.next()) read.push_back(record->line.has_value());
+  EXPECT_THAT(read, ElementsAre(true, false, true));
 }
 
 TEST_F(ArchiveTest, WholeFileReadAndWrite) {

@@ -4,11 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
 
 #include "buffer/add.h"
 #include "buffer/archive.h"
 #include "buffer/paging.h"
+#include "buffer/reconcile.h"
 #include "buffer/record.h"
 #include "buffer/snapshot.h"
 #include "buffer/snapshot_format.h"
@@ -43,6 +46,36 @@ class RestoreTest : public BufferTest {
 
   static void add_lines(int from, int to) {
     for (int i = from; i < to; ++i) bf::add_buffer_item("chat", "line " + std::to_string(i), "");
+  }
+
+  // Folders in place of the record files of "chat" and "all", as a file another program holds
+  // or a full disk makes an append fail; the files are kept aside.
+  void block_record_files() const {
+    for (const char* name : {"chat", "all"}) {
+      const fs::path records = archive_folder() / (std::string(name) + ".jsonl");
+      if (fs::exists(records)) fs::rename(records, fs::path(records) += ".aside");
+      fs::create_directories(records);
+    }
+  }
+  void unblock_record_files() const {
+    for (const char* name : {"chat", "all"}) {
+      const fs::path records = archive_folder() / (std::string(name) + ".jsonl");
+      fs::remove(records);
+      if (fs::exists(fs::path(records) += ".aside"))
+        fs::rename(fs::path(records) += ".aside", records);
+    }
+  }
+  // A record written other than by an add: its index entry and its bytes.
+  void append_record(const std::string& name, const std::string& bytes) const {
+    const fs::path records = archive_folder() / (name + ".jsonl");
+    std::ofstream(archive_folder() / (name + ".idx"), std::ios::binary | std::ios::app)
+        << bf::index_entry(fs::file_size(records));
+    std::ofstream(records, std::ios::binary | std::ios::app) << bytes;
+  }
+  // A record of "chat" and of "all" whose write stopped part-way, its line cut short.
+  void tear_a_record() const {
+    for (const char* name : {"chat", "all"})
+      append_record(name, "{\"id\": \"torn\", \"text\": \"cut sh");
   }
 
   // The next start: the saved list in place of the live one, repaired as the core does.
@@ -101,15 +134,26 @@ Miscount miscount(const std::vector<int>& read, int total) {
 }
 
 TEST_F(RestoreTest, EveryArchivedLineIsReadOnceAfterTheGameEndedUnsaved) {
+  // Every 200th line from line 300 on is followed by a record torn part-way.
+  std::vector<int> torn;
+  for (int line = 300; line < 3500; line += 200) torn.push_back(line);
   const struct {
     const char* name;
-    int saved_after;  // lines added when the snapshot was saved
-    int total;        // lines added, and archived, before the game ended
+    int saved_after;                   // lines added when the snapshot was saved
+    int total;                         // lines added before the game ended
+    std::vector<int> failed = {};      // lines whose archive append failed
+    std::vector<int> torn_after = {};  // lines after which a record write stopped part-way
   } cases[] = {
       {"ended without a save after 352 of 550 lines", 352, 550},
       {"ended right after a save", 550, 550},
       {"a live list at the limit, lines added past it", 3000, 3250},
       {"a live list trimmed before the save", 3100, 3300},
+      {"a snapshot far behind its archive", 100, 6000},
+      {"the newest saved line never archived", 6, 56, {5}},
+      {"the newest saved line never archived, the list trimmed after", 2001, 3001, {2000}},
+      {"a saved line in the middle never archived", 100, 300, {40}},
+      {"the oldest saved line never archived", 50, 120, {0}},
+      {"torn records among the newer ones", 100, 3600, {}, torn},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,9 +161,18 @@ TEST_F(RestoreTest, EveryArchivedLineIsReadOnceAfterTheGameEndedUnsaved) {
     bf::buffers().clear();
     bf::create_buffer("all");
     bf::create_buffer("chat");
-    add_lines(0, c.saved_after);
+    const auto add = [&](int from, int to) {
+      for (int line = from; line < to; ++line) {
+        const bool fails = std::count(c.failed.begin(), c.failed.end(), line) > 0;
+        if (fails) block_record_files();
+        add_lines(line, line + 1);
+        if (fails) unblock_record_files();
+        if (std::count(c.torn_after.begin(), c.torn_after.end(), line)) tear_a_record();
+      }
+    };
+    add(0, c.saved_after);
     const std::string saved = bf::encode_buffers_snapshot(bf::buffers());
-    add_lines(c.saved_after, c.total);
+    add(c.saved_after, c.total);
 
     restart(saved);
     for (const char* name : {"chat", "all"}) {
@@ -133,9 +186,9 @@ TEST_F(RestoreTest, EveryArchivedLineIsReadOnceAfterTheGameEndedUnsaved) {
   }
 }
 
-// What a restore makes of a buffer and its archive: records newer than the newest live line
-// join the live list; the oldest live line's record gives the archive position. Where the ids
-// cannot be matched the buffer stays as restored.
+// What a restore makes of a buffer and its archive: records newer than the newest archived live
+// line join the live list; the oldest live line's record gives the archive position. Where no
+// id can be matched the buffer stays as restored.
 TEST_F(RestoreTest, LiveListAndArchivePositionComeFromTheIds) {
   const std::vector<std::string> archived = {"r0", "r1", "r2", "r3", "r4",
                                              "r5", "r6", "r7", "r8", "r9"};
@@ -161,20 +214,29 @@ TEST_F(RestoreTest, LiveListAndArchivePositionComeFromTheIds) {
        -1,
        {"r2", "r4", "r5", "r6", "r7", "r8", "r9"},
        2},
-      // Ids that cannot be matched.
-      {"the newest live line not archived", archived, {"r8", "gone"}, -1, {"r8", "gone"}, -1},
+      // A live line whose append failed keeps its place; the records newer than the newest
+      // archived live line follow it.
+      {"the newest live line not archived",
+       archived,
+       {"r7", "r8", "gone"},
+       -1,
+       {"r7", "r8", "gone", "r9"},
+       7},
       {"the oldest live line not archived, position not derived",
        archived,
        {"gone", "r8"},
        -1,
        {"gone", "r8", "r9"},
-       -1},
-      {"the oldest live line not archived, position held",
+       8},
+      {"the oldest live line not archived, position held wrongly",
        archived,
        {"gone", "r8"},
        6,
        {"gone", "r8", "r9"},
-       6},
+       8},
+      {"a position past the archive's end", archived, {"r8", "r9"}, 40, {"r8", "r9"}, 8},
+      // Ids that cannot be matched.
+      {"no live line archived", archived, {"gone", "lost"}, 4, {"gone", "lost"}, 4},
       {"no archive", {}, {"r3", "r4"}, -1, {"r3", "r4"}, -1},
       {"an empty live list", archived, {}, -1, {}, -1},
   };
@@ -199,6 +261,68 @@ TEST_F(RestoreTest, LiveListAndArchivePositionComeFromTheIds) {
     }
     EXPECT_EQ(b->archive_loaded_end, c.loaded_end_after);
   }
+}
+
+// A record nested far deeper than any the buffers write reads as broken wherever records are
+// read: the restore, paging, fast mode and the whole-file read; nothing recurses as deep.
+TEST_F(RestoreTest, ARecordNestedDeepReadsAsBrokenOnEveryPath) {
+  const auto nested = [](std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+  };
+  const struct {
+    const char* name;
+    std::string record;
+  } cases[] = {
+      {"an id 100,000 deep",
+       R"({"id": )" + nested(100'000) + R"(, "text": "deep", "created_at": 1.0})"},
+      {"a text 400,000 deep", R"({"id": "deep", "text": )" + nested(400'000) + "}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(archive_folder());
+    bf::buffers().clear();
+    bf::create_buffer("chat");
+    add_lines(0, 5);
+    const std::string saved = bf::encode_buffers_snapshot(bf::buffers());
+    add_lines(5, 8);
+    append_record("chat", c.record + "\n");
+    add_lines(8, 10);
+
+    restart(saved);
+    EXPECT_THAT(read_up("chat"), ElementsAreArray(newest_first(10)));
+    EXPECT_THAT(bf::_read_archive_records("chat"), IsEmpty());
+
+    // Fast mode reads every record of a buffer over the limit.
+    auto over = std::make_shared<bf::buffer>("chat");
+    for (std::size_t i = 0; i <= bf::LIVE_BUFFER_LIMIT; ++i) {
+      over->items.push_back("more");
+      over->item_ids.push_back("more" + std::to_string(i));
+    }
+    bf::buffers() = {over};
+    bf::prepare_buffers_for_fast_mode();
+    EXPECT_EQ(over->items.size(), bf::LIVE_BUFFER_LIMIT);
+  }
+}
+
+// A saved list over the limit whose first and last lines share an id, two records behind it:
+// the position it gets stays within the archive.
+TEST_F(RestoreTest, ThePositionNeverPassesTheRecordCount) {
+  bf::_archive_buffer_item("chat", "text same", "same");
+  bf::_archive_buffer_item("chat", "text later", "later");
+  auto b = std::make_shared<bf::buffer>("chat");
+  const std::size_t saved = bf::LIVE_BUFFER_LIMIT + 10;
+  for (std::size_t i = 0; i < saved; ++i) {
+    const std::string id = i == 0 || i + 1 == saved ? "same" : "live" + std::to_string(i);
+    b->items.push_back("text " + id);
+    b->item_ids.push_back(id);
+    b->item_timers[id] = core::timer();
+  }
+  bf::buffers() = {b};
+  bf::prepare_buffers_for_fast_mode();
+  EXPECT_EQ(b->items.size(), bf::LIVE_BUFFER_LIMIT);
+  EXPECT_EQ(b->item_ids.back(), "later");
+  EXPECT_GE(b->archive_loaded_end, 0);
+  EXPECT_LE(b->archive_loaded_end, 2);
 }
 
 TEST_F(RestoreTest, LinesWithoutIdsStayAsRestored) {

@@ -486,9 +486,8 @@ TEST_F(SnapshotTest, FastModeAppendsOnlyLinesNewerThanTheArchive) {
     const char* what;
     std::vector<std::string> archived;
     std::vector<std::string> archived_after;
-    // Where paging starts; not checked after a crash left the archive ahead of the snapshot,
-    // which restoring the buffers reconciles.
-    std::optional<std::int64_t> loaded_end;
+    std::int64_t loaded_end;  // where paging starts
+    const char* oldest_live = "chat1000";
   } cases[] = {
       {"older live lines missing (an archive write failed, later ones succeeded)",
        join(older(100), live(1000, 4000)), join(older(100), live(1000, 4000)), 100},
@@ -496,8 +495,10 @@ TEST_F(SnapshotTest, FastModeAppendsOnlyLinesNewerThanTheArchive) {
        join(older(100), live(1000, 4000)), 100},
       {"the archive's newest record no longer live, every live line after it", older(100),
        join(older(100), live(0, 4000)), 1100},
+      // The newest live line never reached the archive, which went on after the save: the
+      // later records join the live list behind it, and the trim takes two more lines.
       {"the archive went on past the live lines", join(live(1000, 3999), {"later0", "later1"}),
-       join(live(1000, 3999), {"later0", "later1"}), std::nullopt},
+       join(live(1000, 3999), {"later0", "later1"}), 2, "chat1002"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -523,14 +524,13 @@ TEST_F(SnapshotTest, FastModeAppendsOnlyLinesNewerThanTheArchive) {
     for (const auto& r : bf::_read_archive_records("chat")) archived.push_back(r["id"]);
     EXPECT_EQ(archived, c.archived_after);
     EXPECT_EQ(b->items.size(), bf::LIVE_BUFFER_LIMIT);
-    EXPECT_EQ(b->item_ids.front(), "chat1000");
-    if (!c.loaded_end) continue;
-    EXPECT_EQ(b->archive_loaded_end, *c.loaded_end);
+    EXPECT_EQ(b->item_ids.front(), c.oldest_live);
+    EXPECT_EQ(b->archive_loaded_end, c.loaded_end);
     // The first page ends right before the oldest live line.
     const auto page = bf::_read_archive_page("chat", b->archive_loaded_end, 100);
     ASSERT_FALSE(page.records.empty());
     EXPECT_EQ(page.records.back()["id"],
-              c.archived_after[static_cast<std::size_t>(*c.loaded_end - 1)]);
+              c.archived_after[static_cast<std::size_t>(c.loaded_end - 1)]);
     std::vector<std::string> shown_again;
     for (const auto& r : page.records) {
       if (std::count(b->item_ids.begin(), b->item_ids.end(), r["id"]))

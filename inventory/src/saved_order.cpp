@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "common/absorb.h"
+#include "common/json_nesting.h"
 #include "common/utf8.h"
 #include "state.h"
 
@@ -65,32 +66,9 @@ void append_escaped(std::string& out, char32_t c) {
   }
 }
 
-// Whether the brackets and braces outside strings ever stand more than `limit` deep.
-bool nests_deeper_than(std::string_view text, int limit) {
-  int depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
-
 // The general road: any array, its elements that are not strings in their JSON text.
 std::vector<std::string> names_of_any_array(const std::string& text) {
-  if (nests_deeper_than(text, MAX_NESTING_DEPTH)) return {};
+  if (common::json_nests_deeper_than(text, MAX_NESTING_DEPTH)) return {};
   const nlohmann::json parsed = nlohmann::json::parse(text);
   if (!parsed.is_array()) return {};
   std::vector<std::string> names;

@@ -55,9 +55,8 @@ struct archive_page {
 // The records start <= i < end (end clamped to the archive), start = max(end - count, 0).
 archive_page _read_archive_page(std::string_view buffername, std::int64_t end, std::int64_t count);
 
-// The position of the newest record at begin <= i < end (end clamped to the archive) whose id
-// (stored_record_id) is `id`, searched from end - 1 back a block of entries at a time, so a
-// record near the end costs a few reads whatever the archive's size; nothing when no record
+// The position of the newest record at begin <= i < end whose id (record_line_id) is `id`,
+// read back from the archive's end as archive_reader_backwards reads it; nothing when no record
 // there has it or the archive cannot be read. Trusts an index the caller ensured.
 std::optional<std::int64_t> _find_archive_record(std::string_view buffername, std::string_view id,
                                                  std::int64_t begin, std::int64_t end);

@@ -40,9 +40,19 @@ void append_index_entry(std::string& out, std::uint64_t offset);
 // number that fits in 63 bits. Nothing for anything else.
 std::optional<std::int64_t> parse_index_entry(std::string_view entry);
 
+// The deepest nesting of arrays and objects a record may have. The buffers write flat records;
+// a line nested deeper reads as broken, so no reader recurses as deep as a file's bytes go.
+inline constexpr int MAX_RECORD_NESTING = 16;
+
+// A JSON text (white space around it allowed) as the general parser reads it; a discarded
+// value when it is not valid JSON or nests deeper than MAX_RECORD_NESTING.
+archive_record parse_json_line(std::string_view line);
+// One record line: as parse_json_line, and nothing for a value that is not an object.
+std::optional<archive_record> parse_record_line(std::string_view line);
+
 // The JSON values of the lines of a byte range of a record file: bytes that are not valid
 // UTF-8 are dropped, the text is split at line feeds, each piece trimmed of white space; blank
-// pieces, pieces that are not valid JSON and values that are not objects are skipped.
+// pieces and pieces parse_record_line refuses are skipped.
 std::vector<archive_record> parse_record_lines(std::string_view bytes);
 
 // The id at the start of a line as _archive_buffer_item writes it ({"id": "…", …), read

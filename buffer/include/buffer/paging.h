@@ -18,13 +18,4 @@ void load_older_buffer_items(bool preserve_position = true);
 void _no_older_messages();
 void _play_no_older_feedback();
 
-// Brings a buffer restored from a snapshot in line with its archive, which may have gone on
-// after the snapshot was saved (the game ended before the next save). Matched by id: the
-// archive position of the oldest live line becomes `archive_loaded_end`, and the records newer
-// than the newest live line join the live list, which is then trimmed as an add trims it.
-// Where the ids cannot be matched the buffer stays as restored, and paging derives the
-// position from the record count. Errors of the archive folder and of ensuring the index reach
-// the caller.
-void _reconcile_with_archive(buffer& b);
-
 }  // namespace buffer

@@ -1,0 +1,71 @@
+#pragma once
+// Reading a buffer's archive from its newest record back, one record per index entry, at a cost
+// linear in the bytes of its two files whatever the index entries hold.
+//
+// The index is trusted only as far as it can be checked on the way: an entry counts when it
+// points at the start of a line (the file's first byte, or a byte behind a line feed) before
+// the line of every newer entry that counted. So the lines given never overlap, and each byte of
+// the record file is looked at about once. Only the first line at an entry is given; a line
+// longer than MAX_RECORD_BYTES, and an entry that does not count, read as broken (no line).
+//
+// Entries are read a block at a time, a few for a record near the end and more the further back
+// the reader goes, with the records' bytes of a block in one read where they lie together.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/file.h"
+
+namespace buffer {
+
+// The most bytes one record may take; a longer one reads as a broken line.
+inline constexpr std::int64_t MAX_RECORD_BYTES = std::int64_t{1} << 20;
+
+class archive_reader_backwards {
+ public:
+  struct record_line {
+    std::int64_t position = 0;
+    // The record's line without its line feed; nothing for a broken entry. Valid until the next
+    // call of next().
+    std::optional<std::string_view> line;
+  };
+
+  // Opens the buffer's two files; it trusts an index the caller ensured. Files that cannot be
+  // opened or measured give a reader that failed. Errors computing the paths reach the caller.
+  explicit archive_reader_backwards(std::string_view buffername);
+
+  // The number of records: whole entries of the index.
+  std::int64_t total() const { return total_; }
+  // The next older record, starting at the newest; nothing once the oldest was given or a read
+  // of the index failed.
+  std::optional<record_line> next();
+  // True once the files could not be opened or the index could not be read.
+  bool failed() const { return failed_; }
+
+ private:
+  bool read_block();
+  std::optional<std::string_view> line_at(const std::optional<std::int64_t>& offset);
+
+  common::File index_;
+  common::File records_;
+  std::int64_t total_ = 0;
+  std::int64_t size_ = 0;
+  bool failed_ = false;
+
+  std::int64_t next_ = -1;  // position of the next record given
+  std::int64_t low_ = 0;    // first position of the block read
+  std::int64_t block_records_ = 0;
+  // Where the line of the newest entry that counted begins; the file's size at first.
+  std::int64_t limit_ = 0;
+
+  std::string entries_;
+  std::vector<std::optional<std::int64_t>> offsets_;
+  std::string bytes_;  // the block's record bytes, from bytes_from_
+  std::int64_t bytes_from_ = 0;
+  std::string one_;  // a record read on its own
+};
+
+}  // namespace buffer
