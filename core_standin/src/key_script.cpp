@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 #include "buffer/operations.h"
+#include "core_standin/data_folder.h"
 #include "input/operations.h"
 #include "modules.h"
 #include "trace.h"
@@ -29,6 +32,7 @@ constexpr int PASSES_PER_STEP = 4;
 constexpr auto PROMPT_TURN = std::chrono::milliseconds(40);
 constexpr const char* TYPE_PREFIX = "type:";
 constexpr const char* CHAT_PREFIX = "chat:";
+constexpr const char* AWAIT_PREFIX = "await:";
 
 // What "throw-other" raises: no standard exception, as a core written otherwise might raise.
 struct NonStandardFailure {};
@@ -69,6 +73,8 @@ void push_key(SDL_Keycode key) {
 }
 
 bool is_typed(const std::string& step) { return step.rfind(TYPE_PREFIX, 0) == 0; }
+
+bool is_await(const std::string& step) { return step.rfind(AWAIT_PREFIX, 0) == 0; }
 
 bool ends_game(const std::string& step) {
   return step == "exit" || step == "throw" || step == "throw-other";
@@ -136,6 +142,25 @@ void take_chat_line(Script& s) {
   }
 }
 
+// An "await:<name>" step: the script holds, pressing no key, until a file of that name is in the
+// data folder, so a test that drives the game from outside says when it goes on. No turn counts
+// against its patience: the test bounds the wait. A name that is no plain file name is reported
+// and skipped.
+void take_await_once_there(Script& s) {
+  const std::string step = s.steps.front();
+  const std::string name = step.substr(std::char_traits<char>::length(AWAIT_PREFIX));
+  const std::filesystem::path file(name);
+  if (name.empty() || file.filename() != file || file == "." || file == "..") {
+    std::fprintf(stderr, "the key script's step \"%s\" names no file; skipped\n", step.c_str());
+    take_front(s);
+    return;
+  }
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::path(default_data_folder()) / file, error)) {
+    take_front(s);
+  }
+}
+
 }  // namespace
 
 bool key_script_active() { return script().active; }
@@ -149,6 +174,10 @@ void feed_key_script() {
   if (!s.active) return;
   if (!s.steps.empty() && s.steps.front().rfind(CHAT_PREFIX, 0) == 0) {
     take_chat_line(s);
+    return;
+  }
+  if (!s.steps.empty() && is_await(s.steps.front())) {
+    take_await_once_there(s);
     return;
   }
   if (--s.passes_until_next > 0) return;
@@ -192,13 +221,17 @@ std::optional<std::string> take_typed_text() {
     take_front(s);
     return std::nullopt;
   }
+  if (is_await(step)) {
+    take_await_once_there(s);
+    return std::nullopt;
+  }
   if (step == "Escape" || ends_game(step)) {
     // An ending stays for the game's turn: the prompt's ticks drop a core's ordinary errors.
     if (!ends_game(step)) take_front(s);
     cancel_open_prompt();
     return std::nullopt;
   }
-  pass_untaken(s, "(a prompt was open; it takes type:, Return, Escape and wait)");
+  pass_untaken(s, "(a prompt was open; it takes type:, Return, Escape, wait and await:)");
   return std::nullopt;
 }
 

@@ -6,7 +6,9 @@
 // for PATIENCE_TURNS turns (a "type:" step with no prompt open, a key the prompt cannot take)
 // abandons the script: the reason goes to standard error, the rest of the script is dropped, so
 // every menu and prompt closes as for a spent script, and key_script_failure() holds the reason
-// for the core's main to raise. A headless run therefore ends in a bounded number of turns.
+// for the core's main to raise. A headless run therefore ends in a bounded number of turns, but
+// for "await:<name>": it holds the script until a file of that name is in the data folder, for a
+// test that drives the game from outside and bounds that wait itself.
 
 #include <optional>
 #include <string>
@@ -33,8 +35,9 @@ bool key_script_finished();
 
 // The open prompt's turn, asked on its ticks: the text to type and accept with Enter for a
 // "type:<text>" step, "" for "Return" (Enter on what the prompt holds), nothing otherwise. A
-// "wait" passes the turn, "Escape" cancels the prompt; "exit", "throw" and "throw-other" cancel
-// it and stay for the game's next turn, where they end the game outside any prompt.
+// "wait" passes the turn, an "await:" holds it while its file is missing, "Escape" cancels the
+// prompt; "exit", "throw" and "throw-other" cancel it and stay for the game's next turn, where
+// they end the game outside any prompt.
 std::optional<std::string> take_typed_text();
 
 // Why the script was abandoned, once it was.

@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "bramblet/archive.h"
 #include "installed_game.h"
@@ -103,6 +105,8 @@ TEST_F(Program, EveryKeyScriptEndsTheGame) {
       {"type:nobody", true, "step 1 \"type:nobody\" was not taken in 100 turns (no prompt"},
       {"wait Return Down", true, "step 3 \"Down\" was not taken in 100 turns (a prompt was open"},
       {"wait Retrun", false, "step \"Retrun\" is no key name"},
+      {"wait await:", false, "step \"await:\" names no file"},
+      {"wait await:../data", false, "step \"await:../data\" names no file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -112,6 +116,28 @@ TEST_F(Program, EveryKeyScriptEndsTheGame) {
     EXPECT_NE(result.status, KILLED_AFTER_TIME_OUT) << result.output;
     EXPECT_THAT(result.output, HasSubstr(c.said));
   }
+}
+
+// The script goes on only once the test made the file: while it is missing, the script stays on
+// the step and presses nothing.
+TEST_F(Program, AnAwaitHoldsTheScriptUntilItsFileIsThere) {
+  const fs::path go = folder() / "data" / "go";
+  std::optional<std::chrono::steady_clock::time_point> first_line_at;
+  bool went_on_early = false;
+  const ProgramRun result =
+      run_watched("wait chat:1-1 await:go chat:2-2", [&](const std::string& output) {
+        if (fs::exists(go) || output.find("[core] added Chat line 1\n") == std::string::npos) {
+          return false;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!first_line_at) first_line_at = now;
+        went_on_early |= output.find("[core] added Chat line 2\n") != std::string::npos;
+        if (now - *first_line_at >= std::chrono::seconds(1)) write(go, "");
+        return false;
+      });
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_FALSE(went_on_early) << result.output;
+  EXPECT_THAT(result.output, HasSubstr("[core] added Chat line 2\n"));
 }
 
 // The prompt's toolkit too, though the input module loads it only when a prompt first opens.
