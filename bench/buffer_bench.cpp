@@ -20,8 +20,8 @@
 //   the 200 lines taken, the trim) on 1e4 and 1e6 records (target: 1e6_vs_1e4 < 1.5, against
 //   a page read of the 200 lines vs_page_read < 6); of one none of whose lines is archived,
 //   which reads the whole archive (against a line count, vs_line_count < 8); of one 300,000
-//   lines behind a 1e6-record archive, which takes only the newest 3,000 (against a line count,
-//   vs_line_count < 4); and of one whose 1 MB index alternates 0 and the record file's end
+//   lines behind a 1e6-record archive, which reads only the newest 3,000 (against a line count,
+//   vs_line_count < 0.5); and of one whose 1 MB index alternates 0 and the record file's end
 //   (against the same restore on its sound 10 kB index, damaged_vs_sound < 10: linear in the
 //   index's bytes, where reading every record's span made it quadratic).
 // Files live under one folder in /tmp that is removed at the end.
@@ -466,7 +466,7 @@ BENCHMARK(BM_LoadOlderItems)
     ->ReportAggregatesOnly(true);
 
 // A restored buffer that missed the archive's last `behind` lines: the 3,000 lines before them
-// live.
+// live, each as old as its record.
 bf::buffer lagging_buffer(const std::string& name, std::int64_t records,
                           std::int64_t behind = 200) {
   bf::buffer b(name);
@@ -476,7 +476,8 @@ bf::buffer lagging_buffer(const std::string& name, std::int64_t records,
     const std::string id = record["id"].get<std::string>();
     b.items.push_back(record["text"].get<std::string>());
     b.item_ids.push_back(id);
-    b.item_timers[id] = core::timer();
+    // Aged as a restored line is: since its record was written.
+    b.item_timers[id] = bf::_timer_from_created_at(record["created_at"].get<double>());
   }
   return b;
 }

@@ -263,6 +263,17 @@ std::optional<std::int64_t> parse_index_entry(std::string_view entry) {
   while (!entry.empty() && is_space(entry.front())) entry.remove_prefix(1);
   while (!entry.empty() && is_space(entry.back())) entry.remove_suffix(1);
   if (entry.empty()) return std::nullopt;
+  // Up to 18 digits cannot overflow: the usual entry, zero-padded, reads without a check a digit.
+  std::string_view digits = entry;
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  if (digits.size() <= 18) {
+    std::int64_t value = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  }
   std::int64_t value = 0;
   for (const char c : entry) {
     if (c < '0' || c > '9') return std::nullopt;

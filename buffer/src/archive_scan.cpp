@@ -57,29 +57,31 @@ bool archive_reader_backwards::read_block() {
   const std::int64_t high = low_;
   const std::int64_t low = std::max<std::int64_t>(high - block_records_, 0);
   block_records_ = std::min(block_records_ * 2, LARGEST_BLOCK_RECORDS);
-  entries_.resize(static_cast<std::size_t>(high - low) * ENTRY_WIDTH);
-  if (!detail::read_at(index_, entries_.data(), entries_.size(), low * ARCHIVE_INDEX_ENTRY_WIDTH)) {
+  // The buffers only grow, so they are not filled anew for each block.
+  const auto entry_bytes = static_cast<std::size_t>(high - low) * ENTRY_WIDTH;
+  if (entries_.size() < entry_bytes) entries_.resize(entry_bytes);
+  if (!detail::read_at(index_, entries_.data(), entry_bytes, low * ARCHIVE_INDEX_ENTRY_WIDTH)) {
     return false;
   }
   offsets_.clear();
-  for (std::size_t at = 0; at < entries_.size(); at += ENTRY_WIDTH) {
+  for (std::size_t at = 0; at < entry_bytes; at += ENTRY_WIDTH) {
     offsets_.push_back(parse_index_entry(std::string_view(entries_).substr(at, ENTRY_WIDTH)));
   }
   low_ = low;
 
   // The block's records in one read when its oldest entry leaves a range of sane size; each
   // record is otherwise read on its own.
-  bytes_.clear();
+  bytes_size_ = 0;
   bytes_from_ = 0;
   const std::optional<std::int64_t>& oldest = offsets_.front();
   if (oldest && *oldest < limit_) {
     const std::int64_t from = std::max<std::int64_t>(*oldest - 1, 0);
     if (limit_ - from <= BLOCK_BYTES) {
-      bytes_.resize(static_cast<std::size_t>(limit_ - from));
-      if (detail::read_at(records_, bytes_.data(), bytes_.size(), from)) {
+      const auto size = static_cast<std::size_t>(limit_ - from);
+      if (bytes_.size() < size) bytes_.resize(size);
+      if (detail::read_at(records_, bytes_.data(), size, from)) {
         bytes_from_ = from;
-      } else {
-        bytes_.clear();
+        bytes_size_ = size;
       }
     }
   }
@@ -94,7 +96,7 @@ std::optional<std::string_view> archive_reader_backwards::line_at(
   const std::int64_t from = std::max<std::int64_t>(*offset - 1, 0);
   const std::int64_t stop = std::min(limit_, *offset + MAX_RECORD_BYTES + 1);
   std::string_view view;
-  if (from >= bytes_from_ && stop <= bytes_from_ + static_cast<std::int64_t>(bytes_.size())) {
+  if (from >= bytes_from_ && stop <= bytes_from_ + static_cast<std::int64_t>(bytes_size_)) {
     view = std::string_view(bytes_).substr(static_cast<std::size_t>(from - bytes_from_),
                                            static_cast<std::size_t>(stop - from));
   } else {

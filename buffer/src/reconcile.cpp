@@ -11,6 +11,7 @@
 #include "buffer/archive.h"
 #include "buffer/archive_format.h"
 #include "buffer/archive_scan.h"
+#include "core/timer.h"
 #include "taken_records.h"
 
 namespace buffer {
@@ -63,6 +64,17 @@ class live_ids {
   std::vector<std::size_t> slots_;
 };
 
+// Whether every live line came before the record: the newest live line's age says when it came.
+// Nothing is known without its age or the record's creation time.
+bool live_lines_older_than(const buffer& b, const archive_record& record) {
+  const auto created_at = record.find("created_at");
+  if (created_at == record.end() || !created_at->is_number()) return false;
+  const auto timer = b.item_timers.find(b.item_ids.back());
+  if (timer == b.item_timers.end() || !_is_valid_timer(timer->second)) return false;
+  const std::int64_t newest_live_ms = core::unix_ms() - timer->second->elapsed();
+  return created_at->get<double>() * 1000.0 > static_cast<double>(newest_live_ms);
+}
+
 std::optional<alignment> align(const buffer& b, std::size_t keep_newer) {
   const live_ids live(b.item_ids);
 
@@ -89,7 +101,14 @@ std::optional<alignment> align(const buffer& b, std::size_t keep_newer) {
       oldest_matched = *line;
       break;
     }
-    if (!parsed.empty()) found.newer.push_back({record->position, std::move(parsed.front())});
+    if (parsed.empty()) continue;
+    found.newer.push_back({record->position, std::move(parsed.front())});
+    // The live list is full of newer records: whatever lies further back only counts when it
+    // is newer still, so the pass ends here once every live line is known to be older.
+    if (found.newer.size() == keep_newer && live_lines_older_than(b, found.newer.back().record)) {
+      found.newest = found.oldest = found.newer.back().position;
+      return found;
+    }
   }
 
   // Where the live lines up to the matched one are archived in a row, as they are unless an

@@ -107,10 +107,17 @@ class RestoreTest : public BufferTest {
   }
 };
 
-// Every line 0 .. total - 1, once each, newest first.
-std::vector<int> newest_first(int total) {
+// Every line from .. total - 1, once each, newest first.
+std::vector<int> newest_first(int total, int from = 0) {
   std::vector<int> lines;
-  for (int i = total - 1; i >= 0; --i) lines.push_back(i);
+  for (int i = total - 1; i >= from; --i) lines.push_back(i);
+  return lines;
+}
+
+// The lines from .. to - 1.
+std::vector<int> lines_from(int from, int to) {
+  std::vector<int> lines;
+  for (int i = from; i < to; ++i) lines.push_back(i);
   return lines;
 }
 
@@ -124,11 +131,11 @@ struct Miscount {
   }
 };
 
-Miscount miscount(const std::vector<int>& read, int total) {
+Miscount miscount(const std::vector<int>& read, int total, int from = 0) {
   std::map<int, int> times;
   for (int line : read) ++times[line];
   Miscount m;
-  for (int i = 0; i < total; ++i) m.never += times[i] == 0;
+  for (int i = from; i < total; ++i) m.never += times[i] == 0;
   for (const auto& [line, count] : times) m.repeated += count > 1;
   return m;
 }
@@ -143,6 +150,7 @@ TEST_F(RestoreTest, EveryArchivedLineIsReadOnceAfterTheGameEndedUnsaved) {
     int total;                         // lines added before the game ended
     std::vector<int> failed = {};      // lines whose archive append failed
     std::vector<int> torn_after = {};  // lines after which a record write stopped part-way
+    int lost = 0;  // lines before this one were never archived and leave the live list
   } cases[] = {
       {"ended without a save after 352 of 550 lines", 352, 550},
       {"ended right after a save", 550, 550},
@@ -154,6 +162,8 @@ TEST_F(RestoreTest, EveryArchivedLineIsReadOnceAfterTheGameEndedUnsaved) {
       {"a saved line in the middle never archived", 100, 300, {40}},
       {"the oldest saved line never archived", 50, 120, {0}},
       {"torn records among the newer ones", 100, 3600, {}, torn},
+      // Older than every line kept, they go as a trim takes them.
+      {"no saved line archived, the archive far ahead", 100, 3600, lines_from(0, 100), {}, 100},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,6 +173,7 @@ TEST_F(RestoreTest, EveryArchivedLineIsReadOnceAfterTheGameEndedUnsaved) {
     bf::create_buffer("chat");
     const auto add = [&](int from, int to) {
       for (int line = from; line < to; ++line) {
+        core_.clock().advance(1);
         const bool fails = std::count(c.failed.begin(), c.failed.end(), line) > 0;
         if (fails) block_record_files();
         add_lines(line, line + 1);
@@ -180,8 +191,8 @@ TEST_F(RestoreTest, EveryArchivedLineIsReadOnceAfterTheGameEndedUnsaved) {
       const bf::buffer& b = bf::buffer_of(*bf::buffers()[bf::find_buffer(name)]);
       EXPECT_LE(b.items.size(), bf::LIVE_BUFFER_LIMIT);
       const std::vector<int> read = read_up(name);
-      EXPECT_EQ(miscount(read, c.total), Miscount{});
-      EXPECT_THAT(read, ElementsAreArray(newest_first(c.total)));
+      EXPECT_EQ(miscount(read, c.total, c.lost), Miscount{});
+      EXPECT_THAT(read, ElementsAreArray(newest_first(c.total, c.lost)));
     }
   }
 }

@@ -63,7 +63,8 @@ class archive_reader_backwards {
 
   std::string entries_;
   std::vector<std::optional<std::int64_t>> offsets_;
-  std::string bytes_;  // the block's record bytes, from bytes_from_
+  std::string bytes_;  // the block's record bytes: bytes_size_ of them, from bytes_from_
+  std::size_t bytes_size_ = 0;
   std::int64_t bytes_from_ = 0;
   std::string one_;  // a record read on its own
 };

@@ -12,8 +12,10 @@
 // and never pass the record count. Where no live line's id is in the archive (or the lines have
 // no ids) the buffer stays as restored.
 //
-// Cost: linear in the bytes of the records read, whatever the index holds; the pass ends at the
-// oldest live line's record, or reads the whole archive when that line never reached it.
+// Cost: linear in the bytes of the records read, whatever the index holds. The pass ends at the
+// oldest live line's record; or once it holds as many newer records as the live list keeps and
+// the newest live line's age puts every live line before them (they alone stay live, wherever
+// the live lines' records lie); else it reads the whole archive when no live line reached it.
 // Errors of the archive folder and of ensuring the index reach the caller. Main thread.
 
 #include <cstdint>
