@@ -150,7 +150,8 @@ TEST_F(RestoreTest, EveryArchivedLineIsReadOnceAfterTheGameEndedUnsaved) {
     int total;                         // lines added before the game ended
     std::vector<int> failed = {};      // lines whose archive append failed
     std::vector<int> torn_after = {};  // lines after which a record write stopped part-way
-    int lost = 0;  // lines before this one were never archived and leave the live list
+    int lost = 0;        // lines before this one were never archived and leave the live list
+    bool paged = false;  // an older page was read in before the save
   } cases[] = {
       {"ended without a save after 352 of 550 lines", 352, 550},
       {"ended right after a save", 550, 550},
@@ -161,6 +162,7 @@ TEST_F(RestoreTest, EveryArchivedLineIsReadOnceAfterTheGameEndedUnsaved) {
       {"the newest saved line never archived, the list trimmed after", 2001, 3001, {2000}},
       {"a saved line in the middle never archived", 100, 300, {40}},
       {"the oldest saved line never archived", 50, 120, {0}},
+      {"a saved list over the limit with a line never archived", 3050, 3050, {1500}, {}, 0, true},
       {"torn records among the newer ones", 100, 3600, {}, torn},
       // Older than every line kept, they go as a trim takes them.
       {"no saved line archived, the archive far ahead", 100, 3600, lines_from(0, 100), {}, 100},
@@ -182,6 +184,12 @@ TEST_F(RestoreTest, EveryArchivedLineIsReadOnceAfterTheGameEndedUnsaved) {
       }
     };
     add(0, c.saved_after);
+    for (const char* name : {"chat", "all"}) {
+      if (!c.paged) break;
+      core::globals().bufferpos = bf::find_buffer(name);
+      core_.clock().advance(bf::OLDER_LOAD_THROTTLE_MS);
+      bf::load_older_buffer_items();
+    }
     const std::string saved = bf::encode_buffers_snapshot(bf::buffers());
     add(c.saved_after, c.total);
 
