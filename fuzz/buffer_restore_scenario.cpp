@@ -1,7 +1,5 @@
 #include "buffer_restore_scenario.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +10,7 @@
 #include "buffer/record.h"
 #include "buffer/snapshot_format.h"
 #include "core/timer.h"
+#include "snapshot_input.h"
 
 namespace restore_fuzz {
 namespace {
@@ -60,19 +59,6 @@ class Input {
   std::size_t at_ = 0;
 };
 
-// A snapshot around a body, so that raw bytes reach the fields instead of the checksum.
-std::string with_header(std::string_view body) {
-  std::string bytes(buffer::SNAPSHOT_MAGIC);
-  auto put = [&bytes](std::uint64_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xff);
-  };
-  put(buffer::SNAPSHOT_VERSION, 4);
-  put(body.size(), 8);
-  put(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())), 4);
-  bytes.append(body);
-  return bytes;
-}
-
 Scenario raw_scenario(Input& in) {
   Scenario s;
   s.raw = true;
@@ -83,7 +69,7 @@ Scenario raw_scenario(Input& in) {
   std::string index = in.take(index_size);
   if (!no_index) s.index = std::move(index);
   const std::string body = in.rest();
-  s.snapshot = body.starts_with(buffer::SNAPSHOT_MAGIC) ? body : with_header(body);
+  s.snapshot = fuzz_input::as_snapshot(body);
   s.name = "chat";
   try {
     const buffer::buffer_list list = buffer::decode_buffers_snapshot(s.snapshot);

@@ -1,9 +1,6 @@
 // Any bytes as a buffer snapshot: either a clean refusal or a list that encodes back to a
 // snapshot which decodes to the same list, and whose buffers the focus and trim steps take.
-// Input that does not begin with the snapshot's magic is taken as a body and given a valid
-// header with its checksum, so the fuzzer reaches the body's fields instead of the checksum.
-#include <zlib.h>
-
+// Input that does not begin with the snapshot's magic gets a valid header (snapshot_input.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,27 +9,11 @@
 #include "buffer/errors.h"
 #include "buffer/record.h"
 #include "buffer/snapshot_format.h"
-
-namespace {
-
-std::string with_header(std::string_view body) {
-  std::string bytes(buffer::SNAPSHOT_MAGIC);
-  auto put = [&bytes](std::uint64_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xff);
-  };
-  put(buffer::SNAPSHOT_VERSION, 4);
-  put(body.size(), 8);
-  put(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())), 4);
-  bytes.append(body);
-  return bytes;
-}
-
-}  // namespace
+#include "snapshot_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const std::string bytes =
-      input.starts_with(buffer::SNAPSHOT_MAGIC) ? std::string(input) : with_header(input);
+  const std::string bytes = fuzz_input::as_snapshot(input);
   try {
     const buffer::buffer_list list = buffer::decode_buffers_snapshot(bytes);
     const buffer::buffer_list again =
