@@ -53,6 +53,13 @@ std::optional<archive_reader_backwards::record_line> archive_reader_backwards::n
   return record_line{position, line_at(offsets_[static_cast<std::size_t>(position - low_)])};
 }
 
+bool archive_reader_backwards::read(const common::File& file, char* data, std::size_t length,
+                                    std::int64_t offset) {
+  ++reads_;
+  bytes_read_ += static_cast<std::int64_t>(length);
+  return detail::read_at(file, data, length, offset);
+}
+
 bool archive_reader_backwards::read_block() {
   const std::int64_t high = low_;
   const std::int64_t low = std::max<std::int64_t>(high - block_records_, 0);
@@ -60,7 +67,7 @@ bool archive_reader_backwards::read_block() {
   // The buffers only grow, so they are not filled anew for each block.
   const auto entry_bytes = static_cast<std::size_t>(high - low) * ENTRY_WIDTH;
   if (entries_.size() < entry_bytes) entries_.resize(entry_bytes);
-  if (!detail::read_at(index_, entries_.data(), entry_bytes, low * ARCHIVE_INDEX_ENTRY_WIDTH)) {
+  if (!read(index_, entries_.data(), entry_bytes, low * ARCHIVE_INDEX_ENTRY_WIDTH)) {
     return false;
   }
   offsets_.clear();
@@ -79,7 +86,7 @@ bool archive_reader_backwards::read_block() {
     if (limit_ - from <= BLOCK_BYTES) {
       const auto size = static_cast<std::size_t>(limit_ - from);
       if (bytes_.size() < size) bytes_.resize(size);
-      if (detail::read_at(records_, bytes_.data(), size, from)) {
+      if (read(records_, bytes_.data(), size, from)) {
         bytes_from_ = from;
         bytes_size_ = size;
       }
@@ -101,7 +108,7 @@ std::optional<std::string_view> archive_reader_backwards::line_at(
                                            static_cast<std::size_t>(stop - from));
   } else {
     one_.resize(static_cast<std::size_t>(stop - from));
-    if (!detail::read_at(records_, one_.data(), one_.size(), from)) return std::nullopt;
+    if (!read(records_, one_.data(), one_.size(), from)) return std::nullopt;
     view = one_;
   }
   if (*offset > 0) {

@@ -44,9 +44,14 @@ class archive_reader_backwards {
   std::optional<record_line> next();
   // True once the files could not be opened or the index could not be read.
   bool failed() const { return failed_; }
+  // The bytes read so far from the two files together, and the reads that took them: what a
+  // check that the reading stays linear counts.
+  std::int64_t bytes_read() const { return bytes_read_; }
+  std::int64_t reads() const { return reads_; }
 
  private:
   bool read_block();
+  bool read(const common::File& file, char* data, std::size_t length, std::int64_t offset);
   std::optional<std::string_view> line_at(const std::optional<std::int64_t>& offset);
 
   common::File index_;
@@ -54,6 +59,8 @@ class archive_reader_backwards {
   std::int64_t total_ = 0;
   std::int64_t size_ = 0;
   bool failed_ = false;
+  std::int64_t bytes_read_ = 0;
+  std::int64_t reads_ = 0;
 
   std::int64_t next_ = -1;  // position of the next record given
   std::int64_t low_ = 0;    // first position of the block read
