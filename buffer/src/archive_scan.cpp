@@ -25,7 +25,8 @@ common::File opened(const std::string& path) {
 
 }  // namespace
 
-archive_reader_backwards::archive_reader_backwards(std::string_view buffername)
+archive_reader_backwards::archive_reader_backwards(std::string_view buffername,
+                                                   reader_window_sizes /*sizes*/)
     : index_(opened(_archive_index_path(buffername))), records_(opened(_archive_path(buffername))) {
   const std::optional<std::int64_t> index_size =
       index_.is_open() ? detail::open_file_size(index_) : std::nullopt;

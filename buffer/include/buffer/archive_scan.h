@@ -24,6 +24,13 @@ namespace buffer {
 // The most bytes one record may take; a longer one reads as a broken line.
 inline constexpr std::int64_t MAX_RECORD_BYTES = std::int64_t{1} << 20;
 
+// How much of the record file one read takes: `first` bytes near its end, doubling to `largest`
+// further back. Tests make them small so that a small file spans many reads.
+struct reader_window_sizes {
+  std::int64_t first = std::int64_t{64} << 10;
+  std::int64_t largest = std::int64_t{1} << 20;
+};
+
 class archive_reader_backwards {
  public:
   struct record_line {
@@ -35,7 +42,8 @@ class archive_reader_backwards {
 
   // Opens the buffer's two files; it trusts an index the caller ensured. Files that cannot be
   // opened or measured give a reader that failed. Errors computing the paths reach the caller.
-  explicit archive_reader_backwards(std::string_view buffername);
+  explicit archive_reader_backwards(std::string_view buffername,
+                                    reader_window_sizes sizes = {});
 
   // The number of records: whole entries of the index.
   std::int64_t total() const { return total_; }
