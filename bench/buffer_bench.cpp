@@ -23,7 +23,10 @@
 //   lines behind a 1e6-record archive, which reads only the newest 3,000 (against a line count,
 //   vs_line_count < 0.5); and of one whose 1 MB index alternates 0 and the record file's end
 //   (against the same restore on its sound 10 kB index, damaged_vs_sound < 10: linear in the
-//   index's bytes, where reading every record's span made it quadratic).
+//   index's bytes, where reading every record's span made it quadratic); and of one whose 50 MB
+//   record file a text editor saved with a byte-order mark in front, so that none of its
+//   1,000,000 entries points at a line start, or whose index holds 1,000,000 entries all 1
+//   (against a line count of the record file, vs_line_count <= 2).
 // Files live under one folder in /tmp that is removed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -600,6 +603,61 @@ void BM_RestoreDamagedIndex(benchmark::State& state) {
   state.counters["damaged_vs_sound"] = broken / sound;
 }
 BENCHMARK(BM_RestoreDamagedIndex)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// 50 MB of records, 1,000,000 of them, whose index is then damaged by `damage`; the restored
+// buffer holds the newest 3,000 lines by id, in step with the archive as a clean exit leaves it.
+bf::buffer edited_archive(
+    const std::string& name,
+    const std::function<void(std::string& records, std::string& index)>& damage) {
+  root();
+  std::string records;
+  std::string index;
+  std::vector<std::string> ids;
+  records.reserve(52'000'000);
+  for (std::int64_t i = 0; i < 1'000'000; ++i) {
+    index += bf::index_entry(records.size());
+    ids.push_back(bf::randomstring());
+    std::string text = "message " + std::to_string(i);
+    text.resize(16, '.');
+    records += "{\"id\": \"" + ids.back() + "\", \"text\": \"" + text + "\"}\n";
+  }
+  damage(records, index);
+  write_file(bf::_archive_path(name), records);
+  write_file(bf::_archive_index_path(name), index);
+  bf::buffer b(name);
+  for (std::size_t i = ids.size() - bf::LIVE_BUFFER_LIMIT; i < ids.size(); ++i) {
+    b.items.push_back("message " + std::to_string(i));
+    b.item_ids.push_back(ids[i]);
+    b.item_timers[ids[i]] = core::timer();
+  }
+  b.archive_loaded_end = 1'000'000 - static_cast<std::int64_t>(bf::LIVE_BUFFER_LIMIT);
+  return b;
+}
+
+bool stays_as_restored(const bf::buffer& b) {
+  return b.items.size() == bf::LIVE_BUFFER_LIMIT &&
+         b.archive_loaded_end == 1'000'000 - static_cast<std::int64_t>(bf::LIVE_BUFFER_LIMIT);
+}
+
+// A byte-order mark put in front of the record file, as a text editor may save it: every entry
+// points three bytes into its line, so none counts and the pass reads the whole archive.
+void BM_RestoreShiftedIndex(benchmark::State& state) {
+  const bf::buffer restored = edited_archive(
+      "shifted", [](std::string& records, std::string&) { records.insert(0, "\xEF\xBB\xBF"); });
+  restore_against_line_count(state, restored, stays_as_restored);
+}
+BENCHMARK(BM_RestoreShiftedIndex)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A crafted index of 1,000,000 entries all 1, over the same records.
+void BM_RestoreIndexAllOne(benchmark::State& state) {
+  const bf::buffer restored = edited_archive("all_one", [](std::string&, std::string& index) {
+    const std::string one = bf::index_entry(1);
+    for (std::size_t at = 0; at < index.size(); at += one.size())
+      index.replace(at, one.size(), one);
+  });
+  restore_against_line_count(state, restored, stays_as_restored);
+}
+BENCHMARK(BM_RestoreIndexAllOne)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

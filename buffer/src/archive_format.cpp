@@ -1,7 +1,9 @@
 #include "buffer/archive_format.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "common/json_nesting.h"
@@ -12,6 +14,40 @@ namespace buffer {
 namespace {
 
 constexpr char HEX_DIGITS[] = "0123456789abcdef";
+
+constexpr std::uint64_t NOT_DIGITS = ~std::uint64_t{0};
+
+// Eight ASCII digits at `p` as a number, the first the most significant, with a few word-wide
+// steps instead of eight; NOT_DIGITS when a byte is no digit. Reading the index of a large
+// archive is mostly this.
+std::uint64_t eight_digits(const char* p) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, p, sizeof word);
+  } else {
+    for (int i = 7; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(p[i]);
+  }
+  // Each byte 0x30..0x39: its high half is 3, and adding 6 keeps it 3.
+  constexpr std::uint64_t HIGH_HALVES = 0xF0F0F0F0F0F0F0F0;
+  if (((word & HIGH_HALVES) | (((word + 0x0606060606060606) & HIGH_HALVES) >> 4)) !=
+      0x3333333333333333) {
+    return NOT_DIGITS;
+  }
+  // Pairs of digits, then fours, then the eight.
+  word = ((word & 0x0F0F0F0F0F0F0F0F) * (10 * 256 + 1)) >> 8;
+  word = ((word & 0x00FF00FF00FF00FF) * (100 * 65536 + 1)) >> 16;
+  return ((word & 0x0000FFFF0000FFFF) * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
+}
+
+// The form every writer gives, four zeros, sixteen digits and a line feed, read fast; -2 for
+// any other form.
+std::int64_t written_entry_offset(const char* entry) {
+  if (entry[20] != '\n' || std::memcmp(entry, "0000", 4) != 0) return -2;
+  const std::uint64_t high = eight_digits(entry + 4);
+  const std::uint64_t low = eight_digits(entry + 12);
+  if (high == NOT_DIGITS || low == NOT_DIGITS) return -2;
+  return static_cast<std::int64_t>(high * 100'000'000 + low);
+}
 
 void append_json_string(std::string& out, std::string_view text) {
   std::string repaired;
@@ -258,30 +294,50 @@ std::string index_entry(std::uint64_t offset) {
   return out;
 }
 
-std::optional<std::int64_t> parse_index_entry(std::string_view entry) {
+std::int64_t index_entry_offset(std::string_view entry) {
+  if (entry.size() == 21) {
+    const std::int64_t offset = written_entry_offset(entry.data());
+    if (offset >= 0) return offset;
+  }
   auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   while (!entry.empty() && is_space(entry.front())) entry.remove_prefix(1);
   while (!entry.empty() && is_space(entry.back())) entry.remove_suffix(1);
-  if (entry.empty()) return std::nullopt;
-  // Up to 18 digits cannot overflow: the usual entry, zero-padded, reads without a check a digit.
+  if (entry.empty()) return -1;
+  // Up to 18 digits cannot overflow: an entry zero-padded otherwise reads without a check a digit.
   std::string_view digits = entry;
   while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
   if (digits.size() <= 18) {
     std::int64_t value = 0;
     for (const char c : digits) {
-      if (c < '0' || c > '9') return std::nullopt;
+      if (c < '0' || c > '9') return -1;
       value = value * 10 + (c - '0');
     }
     return value;
   }
   std::int64_t value = 0;
   for (const char c : entry) {
-    if (c < '0' || c > '9') return std::nullopt;
+    if (c < '0' || c > '9') return -1;
     const int digit = c - '0';
-    if (value > (INT64_MAX - digit) / 10) return std::nullopt;
+    if (value > (INT64_MAX - digit) / 10) return -1;
     value = value * 10 + digit;
   }
   return value;
+}
+
+void index_entry_offsets(std::string_view entries, std::vector<std::int64_t>& offsets) {
+  offsets.resize(entries.size() / 21);
+  const char* entry = entries.data();
+  for (std::int64_t& offset : offsets) {
+    offset = written_entry_offset(entry);
+    if (offset < 0) offset = index_entry_offset(std::string_view(entry, 21));
+    entry += 21;
+  }
+}
+
+std::optional<std::int64_t> parse_index_entry(std::string_view entry) {
+  const std::int64_t offset = index_entry_offset(entry);
+  if (offset < 0) return std::nullopt;
+  return offset;
 }
 
 std::vector<archive_record> parse_record_lines(std::string_view bytes) {

@@ -75,6 +75,21 @@ bool live_lines_older_than(const buffer& b, const archive_record& record) {
   return created_at->get<double>() * 1000.0 > static_cast<double>(newest_live_ms);
 }
 
+// Whether the record at `position` carries `id`, as a page read gives it.
+bool record_carries(const std::string& buffername, std::int64_t position, const std::string& id) {
+  const archive_page page = _read_archive_page(buffername, position + 1, 1);
+  return page.start == position && page.records.size() == 1 &&
+         stored_record_id(page.records.front()) == id;
+}
+
+// The oldest restored line that stays live once the newer records join the list and it is
+// trimmed (take_newer_records); the restored count when none does.
+std::size_t first_line_kept(const buffer& b, const alignment& found) {
+  if (found.newer.empty()) return 0;
+  const std::size_t listed = b.items.size() + found.newer.size();
+  return std::min(listed > LIVE_BUFFER_LIMIT ? listed - LIVE_BUFFER_LIMIT : 0, b.items.size());
+}
+
 std::optional<alignment> align(const buffer& b, std::size_t keep_newer) {
   const live_ids live(b.item_ids);
 
@@ -112,16 +127,19 @@ std::optional<alignment> align(const buffer& b, std::size_t keep_newer) {
   }
 
   // Where the live lines up to the matched one are archived in a row, as they are unless an
-  // append failed, the oldest one's record lies as many records back: one read for the pass.
+  // append failed, the oldest one's record lies as many records back. Only the positions a
+  // restore uses are taken so, each from a record that carries its line's id: the oldest live
+  // line's, and that of the oldest line the trim keeps. A line missing from the run and a record
+  // no live line carries (a torn one, a foreign line) can cancel out between the two ends; the
+  // record-by-record pass below then finds each position.
   const std::int64_t in_a_row = found.newest - static_cast<std::int64_t>(oldest_matched);
-  if (oldest_matched > 0 && in_a_row >= 0) {
-    const archive_page first = _read_archive_page(b.name, in_a_row + 1, 1);
-    if (first.start == in_a_row && first.records.size() == 1 &&
-        stored_record_id(first.records.front()) == b.item_ids.front()) {
+  if (oldest_matched > 0 && in_a_row >= 0 && record_carries(b.name, in_a_row, b.item_ids.front())) {
+    const std::size_t kept = first_line_kept(b, found);
+    const std::int64_t kept_at = in_a_row + static_cast<std::int64_t>(kept);
+    if (kept == 0 || kept > oldest_matched || record_carries(b.name, kept_at, b.item_ids[kept])) {
       found.oldest = in_a_row;
-      for (std::size_t i = 0; i <= oldest_matched; ++i) {
-        found.positions[i] = in_a_row + static_cast<std::int64_t>(i);
-      }
+      found.positions[0] = in_a_row;
+      if (kept <= oldest_matched) found.positions[kept] = kept_at;
       return found;
     }
   }

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "buffer/archive_scan.h"
 #include "buffer/errors.h"
@@ -394,6 +397,151 @@ TEST_F(ArchiveTest, TheBackwardReaderLooksAtEachByteOnceWhateverTheIndexHolds) {
   std::vector<bool> read;
   while (const auto record = reader.next()) read.push_back(record->line.has_value());
   EXPECT_THAT(read, ElementsAre(true, false, true));
+}
+
+// What the backward reader gives, as its contract says it, from the whole file: by position,
+// newest first, the line at each entry that counts, or nothing.
+std::vector<std::optional<std::string>> lines_by_trust_rule(const std::string& bytes,
+                                                            const std::string& index) {
+  std::vector<std::optional<std::string>> out;
+  auto limit = static_cast<std::int64_t>(bytes.size());
+  for (std::size_t at = index.size() / 21 * 21; at > 0; at -= 21) {
+    const std::optional<std::int64_t> offset = bf::parse_index_entry(index.substr(at - 21, 21));
+    if (!offset || *offset >= limit || (*offset > 0 && bytes[*offset - 1] != '\n')) {
+      out.emplace_back();
+      continue;
+    }
+    const std::size_t end = std::min(bytes.find('\n', *offset), bytes.size());
+    const std::size_t length = end - static_cast<std::size_t>(*offset);
+    if (length <= static_cast<std::size_t>(bf::MAX_RECORD_BYTES)) {
+      out.emplace_back(bytes.substr(*offset, length));
+    } else {
+      out.emplace_back();
+    }
+    limit = *offset;
+  }
+  return out;
+}
+
+// Shapes a player's text editor leaves, the index kept as it was: every entry after the edit
+// points a few bytes off, mostly inside a line.
+struct hand_edit {
+  const char* name;
+  std::function<std::string(const std::string&, const std::vector<std::size_t>&)> apply;
+};
+const std::vector<hand_edit>& hand_edits() {
+  static const std::vector<hand_edit> edits = {
+      // The shortest line: no run of later lines is as long, so no entry after it starts one.
+      {"an old line deleted",
+       [](const std::string& bytes, const std::vector<std::size_t>& starts) {
+         return bytes.substr(starts[1]);
+       }},
+      {"words added to an old line",
+       [](const std::string& bytes, const std::vector<std::size_t>& starts) {
+         return bytes.substr(0, starts[4] - 3) + " and a few more words" +
+                bytes.substr(starts[4] - 3);
+       }},
+      {"a byte-order mark in front",
+       [](const std::string& bytes, const std::vector<std::size_t>&) {
+         return "\xEF\xBB\xBF" + bytes;
+       }},
+      {"Windows line ends",
+       [](const std::string& bytes, const std::vector<std::size_t>&) {
+         std::string out;
+         for (const char c : bytes) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+         return out;
+       }},
+  };
+  return edits;
+}
+
+// Records of many lengths, and the offsets of their lines.
+std::pair<std::string, std::vector<std::size_t>> varied_records(int count, int longest) {
+  std::string bytes;
+  std::vector<std::size_t> starts;
+  for (int i = 0; i < count; ++i) {
+    starts.push_back(bytes.size());
+    bytes += "{\"id\": \"id" + std::to_string(i) + "\", \"text\": \"" +
+             std::string(static_cast<std::size_t>(20 + (i * 7919) % longest), 'x') + "\"}\n";
+  }
+  return {bytes, starts};
+}
+
+std::string index_of_offsets(const std::vector<std::size_t>& offsets) {
+  std::string out;
+  for (const std::size_t offset : offsets) out += bf::index_entry(offset);
+  return out;
+}
+
+// After an edit by hand the reader still reads about each byte of the record file once, in reads
+// of a sane size, on a file well past its largest read; and it gives what the trust rule gives.
+TEST_F(ArchiveTest, TheBackwardReaderStaysLinearAfterAHandEdit) {
+  const auto [sound, starts] = varied_records(3000, 3400);  // about 5 MB
+  const std::string index = index_of_offsets(starts);
+  for (const hand_edit& edit : hand_edits()) {
+    SCOPED_TRACE(edit.name);
+    const std::string bytes = edit.apply(sound, starts);
+    prepare("chat", bytes, index);
+    bf::archive_reader_backwards reader("chat");
+    std::vector<std::optional<std::string>> lines;
+    while (const auto record = reader.next()) {
+      lines.push_back(record->line ? std::optional<std::string>(*record->line) : std::nullopt);
+    }
+    ASSERT_FALSE(reader.failed());
+    EXPECT_EQ(lines, lines_by_trust_rule(bytes, index));
+    const auto files = static_cast<std::int64_t>(index.size() + bytes.size());
+    EXPECT_LE(reader.bytes_read(),
+              static_cast<std::int64_t>(index.size() + 2 * bytes.size()) + reader.total());
+    EXPECT_LE(reader.reads(), files / (16 << 10) + 64);
+  }
+}
+
+// With reads of a few bytes the window crosses every line; entries out of order, repeated or
+// past the end, as a crafted index holds them, cost one byte each beyond what was read.
+TEST_F(ArchiveTest, TheBackwardReaderGivesWhatTheTrustRuleGivesWhateverItsReads) {
+  const auto [sound, starts] = varied_records(120, 300);
+  std::vector<std::size_t> shuffled = starts;
+  for (std::size_t i = 0; i < shuffled.size(); ++i) {
+    std::swap(shuffled[i], shuffled[(i * 31 + 7) % shuffled.size()]);
+  }
+  std::vector<std::size_t> far_apart;
+  for (std::size_t i = 0; i < 400; ++i) {
+    far_apart.push_back(i % 2 == 0 ? starts[i % starts.size()] + 3 : sound.size() - 5 - i);
+  }
+  const struct {
+    const char* name;
+    std::string index;
+  } indexes[] = {
+      {"a sound index", index_of_offsets(starts)},
+      {"every entry 1", index_of_offsets(std::vector<std::size_t>(500, 1))},
+      {"entries shuffled", index_of_offsets(shuffled)},
+      {"entries far apart, inside lines", index_of_offsets(far_apart)},
+      {"entries past the end", index_of_offsets({0, 10, sound.size(), sound.size() * 2})},
+  };
+  const bf::reader_window_sizes window_sizes[] = {{1, 1}, {7, 64}, {64, 1024}, {}};
+  const auto check = [&](const std::string& bytes, const std::string& index) {
+    for (const bf::reader_window_sizes sizes : window_sizes) {
+      SCOPED_TRACE(sizes.largest);
+      prepare("chat", bytes, index);
+      bf::archive_reader_backwards reader("chat", sizes);
+      std::vector<std::optional<std::string>> lines;
+      while (const auto record = reader.next()) {
+        lines.push_back(record->line ? std::optional<std::string>(*record->line) : std::nullopt);
+      }
+      EXPECT_EQ(lines, lines_by_trust_rule(bytes, index));
+      EXPECT_LE(reader.bytes_read(),
+                static_cast<std::int64_t>(index.size() + 2 * bytes.size()) + reader.total());
+    }
+  };
+  for (const auto& c : indexes) {
+    SCOPED_TRACE(c.name);
+    check(sound, c.index);
+    check(sound.substr(0, sound.size() - 1), c.index);  // the last line unended
+  }
+  for (const hand_edit& edit : hand_edits()) {
+    SCOPED_TRACE(edit.name);
+    check(edit.apply(sound, starts), index_of_offsets(starts));
+  }
 }
 
 TEST_F(ArchiveTest, WholeFileReadAndWrite) {

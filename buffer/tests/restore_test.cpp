@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 
 #include "buffer/add.h"
@@ -121,7 +123,8 @@ std::vector<int> lines_from(int from, int to) {
   return lines;
 }
 
-// How many of the lines 0 .. total - 1 were never read, and how many more than once.
+// How many of the lines from .. total - 1 were never read (but those gone), and how many more
+// than once.
 struct Miscount {
   int never = 0;
   int repeated = 0;
@@ -131,11 +134,14 @@ struct Miscount {
   }
 };
 
-Miscount miscount(const std::vector<int>& read, int total, int from = 0) {
+Miscount miscount(const std::vector<int>& read, int total, int from = 0,
+                  const std::vector<int>& gone = {}) {
   std::map<int, int> times;
   for (int line : read) ++times[line];
   Miscount m;
-  for (int i = from; i < total; ++i) m.never += times[i] == 0;
+  for (int i = from; i < total; ++i) {
+    m.never += times[i] == 0 && std::count(gone.begin(), gone.end(), i) == 0;
+  }
   for (const auto& [line, count] : times) m.repeated += count > 1;
   return m;
 }
@@ -152,6 +158,7 @@ TEST_F(RestoreTest, EveryArchivedLineIsReadOnceAfterTheGameEndedUnsaved) {
     std::vector<int> torn_after = {};  // lines after which a record write stopped part-way
     int lost = 0;        // lines before this one were never archived and leave the live list
     bool paged = false;  // an older page was read in before the save
+    std::vector<int> gone = {};  // lines never archived that a trim takes out of the live list
   } cases[] = {
       {"ended without a save after 352 of 550 lines", 352, 550},
       {"ended right after a save", 550, 550},
@@ -164,6 +171,17 @@ TEST_F(RestoreTest, EveryArchivedLineIsReadOnceAfterTheGameEndedUnsaved) {
       {"the oldest saved line never archived", 50, 120, {0}},
       {"a saved list over the limit with a line never archived", 3050, 3050, {1500}, {}, 0, true},
       {"torn records among the newer ones", 100, 3600, {}, torn},
+      // A line missing from a run of records and a record no line carries, on either side of
+      // where the trim cuts: the two ends of the run still match.
+      {"a line never archived, then a torn record, the cut between",
+       2900,
+       3011,
+       {1},
+       {11},
+       0,
+       false,
+       {1}},
+      {"a torn record, then a line never archived, the cut between", 2900, 3010, {11}, {0}},
       // Older than every line kept, they go as a trim takes them.
       {"no saved line archived, the archive far ahead", 100, 3600, lines_from(0, 100), {}, 100},
   };
@@ -199,8 +217,11 @@ TEST_F(RestoreTest, EveryArchivedLineIsReadOnceAfterTheGameEndedUnsaved) {
       const bf::buffer& b = bf::buffer_of(*bf::buffers()[bf::find_buffer(name)]);
       EXPECT_LE(b.items.size(), bf::LIVE_BUFFER_LIMIT);
       const std::vector<int> read = read_up(name);
-      EXPECT_EQ(miscount(read, c.total, c.lost), Miscount{});
-      EXPECT_THAT(read, ElementsAreArray(newest_first(c.total, c.lost)));
+      EXPECT_EQ(miscount(read, c.total, c.lost, c.gone), Miscount{});
+      std::vector<int> expected = newest_first(c.total, c.lost);
+      std::erase_if(expected,
+                    [&](int line) { return std::count(c.gone.begin(), c.gone.end(), line); });
+      EXPECT_THAT(read, ElementsAreArray(expected));
     }
   }
 }
@@ -353,6 +374,58 @@ TEST_F(RestoreTest, LinesWithoutIdsStayAsRestored) {
   EXPECT_EQ(b->items.size(), 2u);
   EXPECT_THAT(b->item_ids, IsEmpty());
   EXPECT_EQ(b->archive_loaded_end, -1);
+}
+
+// A player edits the chat logs by hand after a clean exit, the indexes left as they were: the
+// restore reads past entries that no longer start lines, and the live lines read back once, in
+// order.
+TEST_F(RestoreTest, AnArchiveEditedByHandLeavesTheLiveLinesAsRestored) {
+  const struct {
+    const char* name;
+    std::function<std::string(const std::string&)> edit;
+  } edits[] = {
+      {"an old line deleted",
+       [](const std::string& bytes) {
+         const std::size_t from = bytes.find("line 3\"");
+         const std::size_t start = bytes.rfind('\n', from) + 1;
+         return bytes.substr(0, start) + bytes.substr(bytes.find('\n', from) + 1);
+       }},
+      {"words added to an old line",
+       [](const std::string& bytes) {
+         std::string out = bytes;
+         return out.insert(out.find("line 3\"") + 6, " and some more");
+       }},
+      {"a byte-order mark in front",
+       [](const std::string& bytes) { return "\xEF\xBB\xBF" + bytes; }},
+      {"Windows line ends",
+       [](const std::string& bytes) {
+         std::string out;
+         for (const char c : bytes) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+         return out;
+       }},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.name);
+    fs::remove_all(archive_folder());
+    bf::buffers().clear();
+    bf::create_buffer("all");
+    bf::create_buffer("chat");
+    add_lines(0, 60);
+    const std::string saved = bf::encode_buffers_snapshot(bf::buffers());
+    for (const char* name : {"chat", "all"}) {
+      const fs::path records = archive_folder() / (std::string(name) + ".jsonl");
+      std::ifstream in(records, std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+      in.close();
+      std::ofstream(records, std::ios::binary | std::ios::trunc) << e.edit(bytes);
+    }
+
+    restart(saved);
+    for (const char* name : {"chat", "all"}) {
+      SCOPED_TRACE(name);
+      EXPECT_THAT(read_up(name), ElementsAreArray(newest_first(60)));
+    }
+  }
 }
 
 // The newer lines taken back get the age their records give them; the focus stays where it was.

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace buffer {
 
@@ -39,6 +40,10 @@ void append_index_entry(std::string& out, std::uint64_t offset);
 // The offset an entry holds: its bytes as ASCII, surrounding white space removed, a decimal
 // number that fits in 63 bits. Nothing for anything else.
 std::optional<std::int64_t> parse_index_entry(std::string_view entry);
+// The same, -1 for no offset; and for each whole entry of a run of them: for readers that go
+// through every entry of a large index.
+std::int64_t index_entry_offset(std::string_view entry);
+void index_entry_offsets(std::string_view entries, std::vector<std::int64_t>& offsets);
 
 // The deepest nesting of arrays and objects a record may have. The buffers write flat records;
 // a line nested deeper reads as broken, so no reader recurses as deep as a file's bytes go.
