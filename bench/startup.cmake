@@ -1,8 +1,11 @@
 # Start-up to the core's main with every module loaded: the whole program against module
 # loading alone, a minimal SDL2 program with a window (the reference), a program that only
-# loads the prompt's toolkit libraries, and an empty process, each spawned fresh.
+# loads the prompt's toolkit libraries, and an empty process, each spawned fresh; and starts
+# that restore the message buffers from full or edited archives against an empty data folder.
 tarnwick_add_bench(startup_bench
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/startup_restore_bench.cpp
   LINKS tarnwick::startup)
 add_executable(startup_module_loading ${CMAKE_CURRENT_LIST_DIR}/startup_module_loading.cpp)
 target_link_libraries(startup_module_loading PRIVATE tarnwick::startup)
