@@ -388,8 +388,7 @@ void restore_rows(benchmark::internal::Benchmark* row) {
   row->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
-// Iterations are few where a start takes seconds: the edited folders take tens of seconds
-// today, the crafted index over a minute.
+// Ten starts a row, each beside its own empty start (target: vs_empty <= 1.6 on every row).
 BENCHMARK_CAPTURE(BM_StartupRestore, empty_folder, Folder::empty)
     ->Apply(restore_rows)
     ->Iterations(10);
@@ -398,18 +397,18 @@ BENCHMARK_CAPTURE(BM_StartupRestore, in_step_300k, Folder::in_step)
     ->Iterations(10);
 BENCHMARK_CAPTURE(BM_StartupRestore, old_line_deleted, Folder::line_deleted)
     ->Apply(restore_rows)
-    ->Iterations(3);
+    ->Iterations(10);
 BENCHMARK_CAPTURE(BM_StartupRestore, words_added, Folder::words_added)
     ->Apply(restore_rows)
-    ->Iterations(3);
+    ->Iterations(10);
 BENCHMARK_CAPTURE(BM_StartupRestore, byte_order_mark, Folder::byte_order_mark)
     ->Apply(restore_rows)
-    ->Iterations(3);
+    ->Iterations(10);
 BENCHMARK_CAPTURE(BM_StartupRestore, windows_line_ends, Folder::windows_line_ends)
     ->Apply(restore_rows)
-    ->Iterations(3);
+    ->Iterations(10);
 BENCHMARK_CAPTURE(BM_StartupRestore, crafted_index, Folder::crafted_index)
     ->Apply(restore_rows)
-    ->Iterations(1);
+    ->Iterations(10);
 
 }  // namespace
