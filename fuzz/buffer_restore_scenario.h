@@ -6,8 +6,9 @@
 // they are. Structured: the rest drives a generator of the game's past: which lines the buffer
 // received, which of them the last save held (paged-in older lines included), which appends
 // failed, which records are torn, foreign lines among the records, a deeply nested record,
-// index damage and repeated ids. Every generated line has a text of its own and a number in
-// time order, so a reading can be checked line by line.
+// index damage and repeated ids; then a player's edit of the record file in a text editor that
+// left the index as it was (over a file past 64 kB). Every generated line has a text of its own
+// and a number in time order, so a reading can be checked line by line.
 //
 // Made while a core with a manual clock is installed: the snapshot's ages are taken from it.
 
