@@ -203,6 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write(buffer::_archive_path(s.name), s.records);
   if (s.index) write(buffer::_archive_index_path(s.name), *s.index);
   check_reading_cost(s);
+  // The wall clock moved while the game was closed.
+  core.clock().advance_wall_clock(s.clock_shift_ms);
 
   // As the core restores: a damaged snapshot is refused, and nothing else may escape.
   try {

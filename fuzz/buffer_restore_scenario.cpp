@@ -339,6 +339,8 @@ Scenario structured_scenario(Input& in, std::uint8_t form) {
   // Read after all else, so that the inputs made before these existed keep their meaning.
   const std::uint8_t edit_form = in.byte();
   const std::size_t edit_param = in.u16();
+  const std::uint8_t clock_form = in.byte();
+  const std::size_t clock_amount = in.u16();
   static constexpr std::array<HandEdit, 6> edits = {
       HandEdit::none,         HandEdit::deleted_line,    HandEdit::longer_line,
       HandEdit::shorter_line, HandEdit::byte_order_mark, HandEdit::crlf};
@@ -429,6 +431,15 @@ Scenario structured_scenario(Input& in, std::uint8_t form) {
   const std::size_t may_drop = list.size() + newer > LIMIT ? list.size() + newer - LIMIT : 0;
   for (std::size_t k = may_drop; k < list.size(); ++k) s.expected[list[k]] = true;
 
+  // A clock moved between the game's end and this start makes the snapshot's ages and the
+  // records' times disagree. The restore takes an age only to end its pass early once the newer
+  // records fill the live list, which they then do whatever the age says: the checks stand.
+  if (clock_form % 3 != 0) {
+    static constexpr std::array<std::int64_t, 4> units = {1000, 60'000, 3'600'000, 86'400'000};
+    const std::int64_t amount = 1 + static_cast<std::int64_t>(clock_amount % 4000);
+    const std::int64_t shift = amount * units[(clock_form >> 2) & 3];
+    s.clock_shift_ms = clock_form % 3 == 1 ? -shift : shift;
+  }
   // An index shifted by a hand edit points inside lines: the reader trusts only the entries that
   // still fall on a line start, so a held line may go unmatched and be read again from a page
   // (pages take the entries' byte ranges as they are), and a line an entry now falls on is
