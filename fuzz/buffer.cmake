@@ -15,3 +15,9 @@ tarnwick_add_fuzzer(buffer_restore_fuzz
   LINKS tarnwick::buffer_objects tarnwick::buffer_testing tarnwick::core_fakes
     tarnwick::core_standin_files ZLIB::ZLIB
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/buffer_restore)
+# The backward archive reader against a model of what it must give, over logs edited by hand
+# and indexes made by hand; it also checks that reading stays linear in the files' bytes.
+tarnwick_add_fuzzer(buffer_reader_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/buffer_reader_fuzz.cpp
+  LINKS tarnwick::buffer_objects tarnwick::core_fakes tarnwick::core_standin_files
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/buffer_reader)

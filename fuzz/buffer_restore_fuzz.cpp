@@ -5,7 +5,8 @@
 //  - the archive position stays within the archive's records wherever it is set;
 //  - each generated line is read at most once, and, where the input says which lines the
 //    restore must show, each of those exactly once and newest first;
-//  - the added line is the buffer's newest and the archive's last record.
+//  - the added line is the buffer's newest and the archive's last record;
+//  - reading the archive back, as the restore does, takes no more bytes than a linear reading.
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 
 #include "buffer/add.h"
 #include "buffer/archive.h"
+#include "buffer/archive_scan.h"
 #include "buffer/errors.h"
 #include "buffer/paging.h"
 #include "buffer/record.h"
@@ -157,6 +159,32 @@ void check_added(const buffer::buffer& b, const std::string& text) {
   if (!found) fail("the added line is not the archive's last record");
 }
 
+// The archive read back from its end as the restore reads it: the bytes it takes stay within
+// the index, twice the records and a byte per entry (plus a little), whatever the index holds.
+// The index is left as the input made it, so that the restore still meets a missing or
+// damaged index itself.
+void check_reading_cost(const Scenario& s) {
+  buffer::_ensure_archive_index(s.name);
+  std::error_code missing;
+  const std::uintmax_t index_size = fs::file_size(buffer::_archive_index_path(s.name), missing);
+  const auto index_bytes = missing ? std::int64_t{0} : static_cast<std::int64_t>(index_size);
+  const auto record_bytes = static_cast<std::int64_t>(s.records.size());
+  buffer::archive_reader_backwards reader(s.name);
+  while (reader.next()) {
+  }
+  const std::int64_t bound = index_bytes + 2 * record_bytes + reader.total() + 64;
+  if (reader.bytes_read() > bound) {
+    fail("reading the archive back took " + std::to_string(reader.bytes_read()) +
+         " bytes, more than the " + std::to_string(bound) + " of a linear reading (records " +
+         std::to_string(record_bytes) + " bytes, index " + std::to_string(index_bytes) + " bytes)");
+  }
+  if (s.index) {
+    write(buffer::_archive_index_path(s.name), *s.index);
+  } else {
+    fs::remove(buffer::_archive_index_path(s.name));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -174,6 +202,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write(buffer::snapshot_path(), s.snapshot);
   write(buffer::_archive_path(s.name), s.records);
   if (s.index) write(buffer::_archive_index_path(s.name), *s.index);
+  check_reading_cost(s);
+  // The wall clock moved while the game was closed.
+  core.clock().advance_wall_clock(s.clock_shift_ms);
 
   // As the core restores: a damaged snapshot is refused, and nothing else may escape.
   try {

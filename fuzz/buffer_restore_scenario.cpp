@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "buffer/archive_format.h"
 #include "buffer/errors.h"
@@ -142,9 +144,10 @@ struct RecordFile {
 };
 
 RecordFile write_records(std::vector<Line>& lines, std::size_t first_own,
-                         std::optional<std::size_t> deep_slot, const std::string& deep) {
+                         std::optional<std::size_t> deep_slot, const std::string& deep,
+                         const std::vector<std::string>& history) {
   RecordFile file;
-  file.bytes.reserve(lines.size() * 64 + deep.size());
+  file.bytes.reserve((history.size() + lines.size()) * 64 + deep.size());
   bool ends_torn = false;
   auto put = [&file, &ends_torn](std::string_view text) {
     file.offsets.push_back(static_cast<std::int64_t>(file.bytes.size()));
@@ -153,6 +156,7 @@ RecordFile write_records(std::vector<Line>& lines, std::size_t first_own,
     ends_torn = false;
   };
   auto position = [&file] { return static_cast<std::int64_t>(file.offsets.size()); };
+  for (const std::string& record : history) put(record);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     Line& line = lines[i];
     line.slot_position = position();
@@ -222,6 +226,62 @@ IndexForm write_index(const RecordFile& file, std::size_t form, std::size_t para
   }
 }
 
+// Records older than every generated line, so that a hand edit shifts the index over more than
+// the reader's first window (64 kB). Long ones, as the reading goes through them line by line;
+// every fourth short, as a line deleted keeps the index only when it is shorter than the last.
+std::vector<std::string> history_records(std::size_t count, std::int64_t before_ms) {
+  std::vector<std::string> records;
+  records.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto at_ms = before_ms - static_cast<std::int64_t>(count - k) * 1000;
+    std::string text = "older";
+    if (k % 4 != 3) text += " " + std::to_string(k) + std::string(800 + k * 37 % 200, 'o');
+    records.push_back(buffer::archive_record_line("old-" + std::to_string(k), text,
+                                                  static_cast<double>(at_ms) / 1000.0 + 0.5));
+  }
+  return records;
+}
+
+// What a player's text editor does to the record file; the index stays as the game wrote it.
+enum class HandEdit { none, deleted_line, longer_line, shorter_line, byte_order_mark, crlf };
+
+void apply_hand_edit(std::string& bytes, const std::vector<std::int64_t>& offsets, HandEdit edit,
+                     std::size_t param) {
+  if (edit == HandEdit::byte_order_mark) {
+    bytes.insert(0, "\xEF\xBB\xBF");
+    return;
+  }
+  if (edit == HandEdit::crlf) {
+    std::string converted;
+    converted.reserve(bytes.size() + offsets.size() + 64);
+    for (const char c : bytes) {
+      if (c == '\n') converted += '\r';
+      converted += c;
+    }
+    bytes = std::move(converted);
+    return;
+  }
+  if (offsets.empty() || edit == HandEdit::none) return;
+  const auto start = static_cast<std::size_t>(offsets[param % offsets.size()]);
+  std::size_t end = bytes.find('\n', start);
+  end = end == std::string::npos ? bytes.size() : end;
+  // Inside the message, so that the line stays a record: only its text changes.
+  constexpr std::string_view TEXT = "\"text\": \"";
+  std::size_t text = std::string_view(bytes).substr(start, end - start).find(TEXT);
+  text = text == std::string::npos ? start : start + text + TEXT.size();
+  switch (edit) {
+    case HandEdit::deleted_line:
+      bytes.erase(start, end < bytes.size() ? end + 1 - start : end - start);
+      break;
+    case HandEdit::longer_line:
+      bytes.insert(text, std::string(1 + (param >> 8) % 64, '+'));
+      break;
+    default:
+      // Never more than "line " or "older", which every generated text starts with.
+      bytes.erase(text, std::min<std::size_t>(1 + (param >> 8) % 5, end - text));
+  }
+}
+
 Scenario structured_scenario(Input& in, std::uint8_t form) {
   const bool large = (form & 15) == 14;
   const bool repeats = (form & 0x10) != 0;
@@ -276,6 +336,17 @@ Scenario structured_scenario(Input& in, std::uint8_t form) {
     if (around & 1) line.foreign_before = (around >> 1) % FOREIGN.size();
     if (around & 0x10) line.blank_after = (around >> 5) % BLANKS.size();
   }
+  // Read after all else, so that the inputs made before these existed keep their meaning.
+  const std::uint8_t edit_form = in.byte();
+  const std::size_t edit_param = in.u16();
+  const std::uint8_t clock_form = in.byte();
+  const std::size_t clock_amount = in.u16();
+  static constexpr std::array<HandEdit, 6> edits = {
+      HandEdit::none,         HandEdit::deleted_line,    HandEdit::longer_line,
+      HandEdit::shorter_line, HandEdit::byte_order_mark, HandEdit::crlf};
+  const HandEdit hand_edit = edits[edit_form % edits.size()];
+  // A small buffer's own lines take a few kB: older records make the file pass 64 kB.
+  const std::size_t history_count = hand_edit != HandEdit::none && !large ? 100 + edit_form / 8 : 0;
   if (repeats && total > 0) {
     // Lines that share an id with an older line.
     const std::size_t span = std::min<std::size_t>(total, 256);
@@ -289,9 +360,11 @@ Scenario structured_scenario(Input& in, std::uint8_t form) {
   std::optional<std::size_t> deep_slot;
   // A quarter of the inputs, as a deep record costs time.
   if ((deep & 0xc0) == 0xc0) deep_slot = ((deep >> 2) & 0xf) % (own + 1);
-  const RecordFile file =
-      write_records(lines, first_own, deep_slot, deep_record(depth, static_cast<int>(deep & 3)));
+  RecordFile file = write_records(
+      lines, first_own, deep_slot, deep_record(depth, static_cast<int>(deep & 3)),
+      history_records(history_count, now_ms - static_cast<std::int64_t>(total + 1) * 1000));
   const IndexForm index = write_index(file, index_form, index_param);
+  apply_hand_edit(file.bytes, file.offsets, hand_edit, edit_param);
 
   // The saved list: the newest lines up to the live limit, after the older well-formed
   // records the player had paged in.
@@ -309,7 +382,7 @@ Scenario structured_scenario(Input& in, std::uint8_t form) {
   } else if (position_known && !list.empty()) {
     saved_position = lines[live_start].slot_position;
   }
-  bool no_older = claims_no_older && !list.empty();
+  bool no_older = claims_no_older && !list.empty() && history_count == 0;
   for (std::size_t j = 0; no_older && j < list.front(); ++j) no_older = !lines[j].well_formed();
 
   std::vector<std::size_t> held = list;
@@ -358,7 +431,20 @@ Scenario structured_scenario(Input& in, std::uint8_t form) {
   const std::size_t may_drop = list.size() + newer > LIMIT ? list.size() + newer - LIMIT : 0;
   for (std::size_t k = may_drop; k < list.size(); ++k) s.expected[list[k]] = true;
 
-  if (repeats || index.trusted_as_is) {
+  // A clock moved between the game's end and this start makes the snapshot's ages and the
+  // records' times disagree. The restore takes an age only to end its pass early once the newer
+  // records fill the live list, which they then do whatever the age says: the checks stand.
+  if (clock_form % 3 != 0) {
+    static constexpr std::array<std::int64_t, 4> units = {1000, 60'000, 3'600'000, 86'400'000};
+    const std::int64_t amount = 1 + static_cast<std::int64_t>(clock_amount % 4000);
+    const std::int64_t shift = amount * units[(clock_form >> 2) & 3];
+    s.clock_shift_ms = clock_form % 3 == 1 ? -shift : shift;
+  }
+  // An index shifted by a hand edit points inside lines: the reader trusts only the entries that
+  // still fall on a line start, so a held line may go unmatched and be read again from a page
+  // (pages take the entries' byte ranges as they are), and a line an entry now falls on is
+  // another line's. Only the positions' range is known.
+  if (repeats || index.trusted_as_is || hand_edit != HandEdit::none) {
     s.checks = Checks::range;
   } else if (!list.empty() && newest_held < 0) {
     // No held line is matched by a record: which records are newer cannot be told.

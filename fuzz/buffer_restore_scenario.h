@@ -6,8 +6,10 @@
 // they are. Structured: the rest drives a generator of the game's past: which lines the buffer
 // received, which of them the last save held (paged-in older lines included), which appends
 // failed, which records are torn, foreign lines among the records, a deeply nested record,
-// index damage and repeated ids. Every generated line has a text of its own and a number in
-// time order, so a reading can be checked line by line.
+// index damage and repeated ids; then a player's edit of the record file in a text editor that
+// left the index as it was (over a file past 64 kB), and a clock moved before this start. Every
+// generated line has a text of its own and a number in time order, so a reading can be checked
+// line by line.
 //
 // Made while a core with a manual clock is installed: the snapshot's ages are taken from it.
 
@@ -37,6 +39,8 @@ struct Scenario {
   std::vector<bool> expected;
   // The text of the line the game adds after the restore.
   std::string next_text;
+  // How far the wall clock moved between the game's end and this start.
+  std::int64_t clock_shift_ms = 0;
 };
 
 Scenario make_scenario(std::string_view input);
