@@ -14,14 +14,11 @@
 // while the index stays as it was (a line deleted, made longer or shorter, a byte-order mark in
 // front, line ends converted), or with an index made by hand: one value throughout, 0 and the end
 // by turns, shuffled, runs repeated, entries past the end or no number at all, a torn last entry.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,11 +28,8 @@
 #include "buffer/archive_format.h"
 #include "buffer/archive_scan.h"
 #include "buffer/record.h"
-#include "core/data_folder.h"
-#include "core/files.h"
 #include "core/testing/fake_core.h"
-#include "core_standin/data_folder.h"
-#include "core_standin/files.h"
+#include "disk_data_folder.h"
 
 namespace {
 
@@ -50,47 +44,9 @@ constexpr std::string_view BOM = "\xEF\xBB\xBF";
   __builtin_trap();
 }
 
-// One data folder for the process, emptied before every input.
-class DataFolder {
- public:
-  DataFolder()
-      : root_(fs::temp_directory_path() / ("tarnwick_reader_fuzz_" + std::to_string(::getpid()))) {}
-  ~DataFolder() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  const fs::path& fresh() {
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "buffer_archive");
-    return root_;
-  }
-
- private:
-  fs::path root_;
-};
-
 void write(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out.flush()) fail("cannot write the input's files");
+  if (!fuzz_disk::write_file(path, bytes)) fail("cannot write the input's files");
 }
-
-// The disk file and folder services over the fakes, for the length of one input.
-class DiskServices {
- public:
-  explicit DiskServices(const fs::path& data) {
-    core_standin::install_file_services();
-    core_standin::install_directory_service();
-    core::install_data_folder(data.string());
-  }
-  ~DiskServices() {
-    core::install_data_folder("");
-    core::install_directory_service(nullptr);
-    core::install_file_service(nullptr);
-  }
-  DiskServices(const DiskServices&) = delete;
-  DiskServices& operator=(const DiskServices&) = delete;
-};
 
 // Bytes in order; once they are used up, a generator seeded from them, so that a short input
 // still makes a file of many lines.
@@ -453,10 +409,10 @@ std::string shown(const std::optional<std::string_view>& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static DataFolder folder;
+  static fuzz_disk::DataFolder folder("tarnwick_reader_fuzz_");
   const fs::path& root = folder.fresh();
   core::testing::FakeCore core;
-  const DiskServices services(root);
+  const fuzz_disk::DiskServices services(root);
 
   Input in(std::string_view(reinterpret_cast<const char*>(data), size));
   const std::uint8_t form = in.byte();

@@ -7,13 +7,10 @@
 //    restore must show, each of those exactly once and newest first;
 //  - the added line is the buffer's newest and the archive's last record;
 //  - reading the archive back, as the restore does, takes no more bytes than a linear reading.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,12 +23,9 @@
 #include "buffer/snapshot.h"
 #include "buffer/testing.h"
 #include "buffer_restore_scenario.h"
-#include "core/data_folder.h"
-#include "core/files.h"
 #include "core/globals.h"
 #include "core/testing/fake_core.h"
-#include "core_standin/data_folder.h"
-#include "core_standin/files.h"
+#include "disk_data_folder.h"
 
 namespace {
 
@@ -44,48 +38,9 @@ using restore_fuzz::Scenario;
   __builtin_trap();
 }
 
-// One data folder for the process, emptied before every input.
-class DataFolder {
- public:
-  DataFolder()
-      : root_(fs::temp_directory_path() / ("tarnwick_restore_fuzz_" + std::to_string(::getpid()))) {
-  }
-  ~DataFolder() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  const fs::path& fresh() {
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "buffer_archive");
-    return root_;
-  }
-
- private:
-  fs::path root_;
-};
-
 void write(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out.flush()) fail("cannot write the input's files");
+  if (!fuzz_disk::write_file(path, bytes)) fail("cannot write the input's files");
 }
-
-// The disk file and folder services over the fakes, for the length of one input.
-class DiskServices {
- public:
-  explicit DiskServices(const fs::path& data) {
-    core_standin::install_file_services();
-    core_standin::install_directory_service();
-    core::install_data_folder(data.string());
-  }
-  ~DiskServices() {
-    core::install_data_folder("");
-    core::install_directory_service(nullptr);
-    core::install_file_service(nullptr);
-  }
-  DiskServices(const DiskServices&) = delete;
-  DiskServices& operator=(const DiskServices&) = delete;
-};
 
 // A position the restore set lies within the records of the buffer's archive. A position the
 // snapshot already held past them says nothing of the restore, so its buffer is left out.
@@ -188,10 +143,10 @@ void check_reading_cost(const Scenario& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static DataFolder folder;
+  static fuzz_disk::DataFolder folder("tarnwick_restore_fuzz_");
   const fs::path& root = folder.fresh();
   core::testing::FakeCore core;
-  const DiskServices services(root);
+  const fuzz_disk::DiskServices services(root);
   buffer::testing::reset_module_state();
   core::Globals& state = core::globals();
   state.buffersave = 0;  // no background save: the snapshot on disk is the input's
