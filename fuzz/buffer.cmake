@@ -19,5 +19,6 @@ tarnwick_add_fuzzer(buffer_restore_fuzz
 # and indexes made by hand; it also checks that reading stays linear in the files' bytes.
 tarnwick_add_fuzzer(buffer_reader_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/buffer_reader_fuzz.cpp
-  LINKS tarnwick::buffer_objects tarnwick::core_fakes tarnwick::core_standin_files
+  LINKS tarnwick::buffer_objects tarnwick::buffer_testing tarnwick::core_fakes
+    tarnwick::core_standin_files
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/buffer_reader)

@@ -27,6 +27,7 @@
 #include "buffer/archive.h"
 #include "buffer/archive_format.h"
 #include "buffer/archive_scan.h"
+#include "buffer/reader_model.h"
 #include "buffer/record.h"
 #include "core/testing/fake_core.h"
 #include "disk_data_folder.h"
@@ -357,39 +358,6 @@ Files structured_files(Input& in, std::uint8_t form) {
   return f;
 }
 
-// The reader's contract, read off the whole files.
-struct Expected {
-  std::int64_t position = 0;
-  std::optional<std::string_view> line;
-};
-
-std::vector<Expected> model(const Files& f) {
-  const std::string_view records = f.records;
-  const auto size = static_cast<std::int64_t>(records.size());
-  const std::int64_t total = static_cast<std::int64_t>(f.index.size()) / ENTRY_WIDTH;
-  std::vector<Expected> out;
-  out.reserve(static_cast<std::size_t>(total));
-  std::int64_t limit = size;
-  for (std::int64_t position = total - 1; position >= 0; --position) {
-    Expected e{position, std::nullopt};
-    const std::optional<std::int64_t> offset = buffer::parse_index_entry(
-        std::string_view(f.index).substr(static_cast<std::size_t>(position * ENTRY_WIDTH),
-                                         static_cast<std::size_t>(ENTRY_WIDTH)));
-    if (offset && *offset < limit &&
-        (*offset == 0 || records[static_cast<std::size_t>(*offset - 1)] == '\n')) {
-      limit = *offset;
-      const auto from = static_cast<std::size_t>(*offset);
-      std::size_t end = records.find('\n', from);
-      if (end == std::string_view::npos) end = records.size();
-      if (static_cast<std::int64_t>(end - from) <= buffer::MAX_RECORD_BYTES) {
-        e.line = records.substr(from, end - from);
-      }
-    }
-    out.push_back(e);
-  }
-  return out;
-}
-
 std::string shown(const std::optional<std::string_view>& line) {
   if (!line) return "(broken)";
   std::string text = "\"";
@@ -423,7 +391,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write(buffer::_archive_path(NAME), f.records);
   write(buffer::_archive_index_path(NAME), f.index);
 
-  const std::vector<Expected> expected = model(f);
+  // The reader's contract, read off the whole files: by position, newest first.
+  const std::vector<std::optional<std::string>> expected =
+      buffer::testing::lines_by_trust_rule(f.records, f.index);
   const auto record_bytes = static_cast<std::int64_t>(f.records.size());
   const auto index_bytes = static_cast<std::int64_t>(f.index.size());
   const auto total = static_cast<std::int64_t>(expected.size());
@@ -439,24 +409,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (reader.total() != total) {
     fail("total " + std::to_string(reader.total()) + ", the index holds " + std::to_string(total));
   }
-  for (const Expected& e : expected) {
+  for (std::int64_t position = total - 1; position >= 0; --position) {
+    const std::optional<std::string>& line =
+        expected[static_cast<std::size_t>(total - 1 - position)];
     const std::optional<buffer::archive_reader_backwards::record_line> got = reader.next();
     if (!got) {
-      fail("ended before position " + std::to_string(e.position) +
+      fail("ended before position " + std::to_string(position) +
            (reader.failed() ? " (failed)" : "") + sizes_text);
     }
-    if (got->position != e.position) {
+    if (got->position != position) {
       fail("position " + std::to_string(got->position) + " given where " +
-           std::to_string(e.position) + " is next" + sizes_text);
+           std::to_string(position) + " is next" + sizes_text);
     }
-    if (got->line != e.line) {
-      fail("at position " + std::to_string(e.position) + " the line " + shown(got->line) +
-           ", the contract gives " + shown(e.line) + sizes_text);
+    if (got->line != line) {
+      fail("at position " + std::to_string(position) + " the line " + shown(got->line) +
+           ", the contract gives " + shown(line) + sizes_text);
     }
     // The counters only grow: checked on the way, a quadratic reading stops at once.
     if (reader.bytes_read() > byte_bound) {
       fail("read " + std::to_string(reader.bytes_read()) + " bytes by position " +
-           std::to_string(e.position) + ", more than the " + std::to_string(byte_bound) +
+           std::to_string(position) + ", more than the " + std::to_string(byte_bound) +
            " a linear reading takes" + sizes_text);
     }
   }

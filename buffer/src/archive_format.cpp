@@ -39,13 +39,13 @@ std::uint64_t eight_digits(const char* p) {
   return ((word & 0x0000FFFF0000FFFF) * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
 }
 
-// The form every writer gives, four zeros, sixteen digits and a line feed, read fast; -2 for
+// The form every writer gives, four zeros, sixteen digits and a line feed, read fast; -1 for
 // any other form.
 std::int64_t written_entry_offset(const char* entry) {
-  if (entry[20] != '\n' || std::memcmp(entry, "0000", 4) != 0) return -2;
+  if (entry[20] != '\n' || std::memcmp(entry, "0000", 4) != 0) return -1;
   const std::uint64_t high = eight_digits(entry + 4);
   const std::uint64_t low = eight_digits(entry + 12);
-  if (high == NOT_DIGITS || low == NOT_DIGITS) return -2;
+  if (high == NOT_DIGITS || low == NOT_DIGITS) return -1;
   return static_cast<std::int64_t>(high * 100'000'000 + low);
 }
 
@@ -294,11 +294,12 @@ std::string index_entry(std::uint64_t offset) {
   return out;
 }
 
-std::int64_t index_entry_offset(std::string_view entry) {
-  if (entry.size() == 21) {
-    const std::int64_t offset = written_entry_offset(entry.data());
-    if (offset >= 0) return offset;
-  }
+namespace {
+
+// Any entry, the writers' form included: surrounding white space removed, a decimal number that
+// fits in 63 bits; -1 for anything else. Kept out of the loop over a block of entries, which
+// meets it only for entries in other forms.
+[[gnu::noinline]] std::int64_t entry_offset(std::string_view entry) {
   auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   while (!entry.empty() && is_space(entry.front())) entry.remove_prefix(1);
   while (!entry.empty() && is_space(entry.back())) entry.remove_suffix(1);
@@ -324,18 +325,20 @@ std::int64_t index_entry_offset(std::string_view entry) {
   return value;
 }
 
+}  // namespace
+
 void index_entry_offsets(std::string_view entries, std::vector<std::int64_t>& offsets) {
   offsets.resize(entries.size() / 21);
   const char* entry = entries.data();
   for (std::int64_t& offset : offsets) {
     offset = written_entry_offset(entry);
-    if (offset < 0) offset = index_entry_offset(std::string_view(entry, 21));
+    if (offset < 0) offset = entry_offset(std::string_view(entry, 21));
     entry += 21;
   }
 }
 
 std::optional<std::int64_t> parse_index_entry(std::string_view entry) {
-  const std::int64_t offset = index_entry_offset(entry);
+  const std::int64_t offset = entry_offset(entry);
   if (offset < 0) return std::nullopt;
   return offset;
 }

@@ -82,12 +82,17 @@ bool record_carries(const std::string& buffername, std::int64_t position, const 
          stored_record_id(page.records.front()) == id;
 }
 
-// The oldest restored line that stays live once the newer records join the list and it is
-// trimmed (take_newer_records); the restored count when none does.
+// How many of the oldest lines the trim drops once the newer records join the restored ones.
+std::size_t dropped_by_trim(std::size_t restored, std::size_t newer) {
+  const std::size_t listed = restored + newer;
+  return listed > LIVE_BUFFER_LIMIT ? listed - LIVE_BUFFER_LIMIT : 0;
+}
+
+// The oldest restored line that stays live once take_newer_records has trimmed the list; the
+// restored count when none does.
 std::size_t first_line_kept(const buffer& b, const alignment& found) {
   if (found.newer.empty()) return 0;
-  const std::size_t listed = b.items.size() + found.newer.size();
-  return std::min(listed > LIVE_BUFFER_LIMIT ? listed - LIVE_BUFFER_LIMIT : 0, b.items.size());
+  return std::min(dropped_by_trim(b.items.size(), found.newer.size()), b.items.size());
 }
 
 std::optional<alignment> align(const buffer& b, std::size_t keep_newer) {
@@ -174,8 +179,7 @@ std::int64_t take_newer_records(buffer& b, const alignment& found) {
   }
   b.no_older_messages = false;
   b.ids_known_distinct = false;
-  const std::size_t dropped =
-      b.items.size() > LIVE_BUFFER_LIMIT ? b.items.size() - LIVE_BUFFER_LIMIT : 0;
+  const std::size_t dropped = dropped_by_trim(restored, found.newer.size());
   _trim_live_buffer(b);
   if (dropped == 0) return found.oldest;
   if (dropped >= restored) {

@@ -10,6 +10,7 @@
 
 #include "buffer/archive_scan.h"
 #include "buffer/errors.h"
+#include "buffer/reader_model.h"
 #include "buffer/record.h"
 #include "buffer_fixture.h"
 
@@ -399,30 +400,6 @@ TEST_F(ArchiveTest, TheBackwardReaderLooksAtEachByteOnceWhateverTheIndexHolds) {
   EXPECT_THAT(read, ElementsAre(true, false, true));
 }
 
-// What the backward reader gives, as its contract says it, from the whole file: by position,
-// newest first, the line at each entry that counts, or nothing.
-std::vector<std::optional<std::string>> lines_by_trust_rule(const std::string& bytes,
-                                                            const std::string& index) {
-  std::vector<std::optional<std::string>> out;
-  auto limit = static_cast<std::int64_t>(bytes.size());
-  for (std::size_t at = index.size() / 21 * 21; at > 0; at -= 21) {
-    const std::optional<std::int64_t> offset = bf::parse_index_entry(index.substr(at - 21, 21));
-    if (!offset || *offset >= limit || (*offset > 0 && bytes[*offset - 1] != '\n')) {
-      out.emplace_back();
-      continue;
-    }
-    const std::size_t end = std::min(bytes.find('\n', *offset), bytes.size());
-    const std::size_t length = end - static_cast<std::size_t>(*offset);
-    if (length <= static_cast<std::size_t>(bf::MAX_RECORD_BYTES)) {
-      out.emplace_back(bytes.substr(*offset, length));
-    } else {
-      out.emplace_back();
-    }
-    limit = *offset;
-  }
-  return out;
-}
-
 // Shapes a player's text editor leaves, the index kept as it was: every entry after the edit
 // points a few bytes off, mostly inside a line.
 struct hand_edit {
@@ -488,7 +465,7 @@ TEST_F(ArchiveTest, TheBackwardReaderStaysLinearAfterAHandEdit) {
       lines.push_back(record->line ? std::optional<std::string>(*record->line) : std::nullopt);
     }
     ASSERT_FALSE(reader.failed());
-    EXPECT_EQ(lines, lines_by_trust_rule(bytes, index));
+    EXPECT_EQ(lines, bf::testing::lines_by_trust_rule(bytes, index));
     const auto files = static_cast<std::int64_t>(index.size() + bytes.size());
     EXPECT_LE(reader.bytes_read(),
               static_cast<std::int64_t>(index.size() + 2 * bytes.size()) + reader.total());
@@ -528,7 +505,7 @@ TEST_F(ArchiveTest, TheBackwardReaderGivesWhatTheTrustRuleGivesWhateverItsReads)
       while (const auto record = reader.next()) {
         lines.push_back(record->line ? std::optional<std::string>(*record->line) : std::nullopt);
       }
-      EXPECT_EQ(lines, lines_by_trust_rule(bytes, index));
+      EXPECT_EQ(lines, bf::testing::lines_by_trust_rule(bytes, index));
       EXPECT_LE(reader.bytes_read(),
                 static_cast<std::int64_t>(index.size() + 2 * bytes.size()) + reader.total());
     }

@@ -46,6 +46,14 @@ class RestoreTest : public BufferTest {
     BufferTest::TearDown();
   }
 
+  // A first start: no archives, the buffers "all" and "chat" empty.
+  void new_game() const {
+    fs::remove_all(archive_folder());
+    bf::buffers().clear();
+    bf::create_buffer("all");
+    bf::create_buffer("chat");
+  }
+
   static void add_lines(int from, int to) {
     for (int i = from; i < to; ++i) bf::add_buffer_item("chat", "line " + std::to_string(i), "");
   }
@@ -187,10 +195,7 @@ TEST_F(RestoreTest, EveryArchivedLineIsReadOnceAfterTheGameEndedUnsaved) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(archive_folder());
-    bf::buffers().clear();
-    bf::create_buffer("all");
-    bf::create_buffer("chat");
+    new_game();
     const auto add = [&](int from, int to) {
       for (int line = from; line < to; ++line) {
         core_.clock().advance(1);
@@ -406,10 +411,7 @@ TEST_F(RestoreTest, AnArchiveEditedByHandLeavesTheLiveLinesAsRestored) {
   };
   for (const auto& e : edits) {
     SCOPED_TRACE(e.name);
-    fs::remove_all(archive_folder());
-    bf::buffers().clear();
-    bf::create_buffer("all");
-    bf::create_buffer("chat");
+    new_game();
     add_lines(0, 60);
     const std::string saved = bf::encode_buffers_snapshot(bf::buffers());
     for (const char* name : {"chat", "all"}) {

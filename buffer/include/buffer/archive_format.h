@@ -40,9 +40,8 @@ void append_index_entry(std::string& out, std::uint64_t offset);
 // The offset an entry holds: its bytes as ASCII, surrounding white space removed, a decimal
 // number that fits in 63 bits. Nothing for anything else.
 std::optional<std::int64_t> parse_index_entry(std::string_view entry);
-// The same, -1 for no offset; and for each whole entry of a run of them: for readers that go
-// through every entry of a large index.
-std::int64_t index_entry_offset(std::string_view entry);
+// The same for each whole entry of a run of them, -1 for no offset: for readers that go through
+// every entry of a large index.
 void index_entry_offsets(std::string_view entries, std::vector<std::int64_t>& offsets);
 
 // The deepest nesting of arrays and objects a record may have. The buffers write flat records;
